@@ -1,0 +1,40 @@
+// The game's entry: names the game, starts the engine, runs the main loop.
+#include "game/GameMain.h"
+
+#include "Version.h"
+#include "core/Application.h"
+#include "core/Config.h"
+#include "core/Platform.h"
+#include "core/StringTable.h"
+#include "core/WindowManager.h"
+
+int GameEntry(int argc, char** argv) {
+    SetConfig("gamename", "Vexlies");
+    SetConfig("publisher", "Dunmoor Games");
+
+    TVersionInfo version;
+    version.productName = VEXLIES_PRODUCT_NAME;
+    version.internalName = VEXLIES_INTERNAL_NAME;
+    version.parts[0] = VEXLIES_VERSION_MAJOR;
+    version.parts[1] = VEXLIES_VERSION_MINOR;
+    version.parts[2] = VEXLIES_VERSION_PATCH;
+    version.parts[3] = VEXLIES_VERSION_TWEAK;
+    version.present = true;
+    return RunApplication(argc, argv, GameMainCallback, version);
+}
+
+void GameMainCallback(TPlatform& platform) {
+    std::string title;
+    if (!platform.GetStringTable().Find("windowtitle", title)) title = GetConfig("gamename", "Vexlies");
+    platform.SetWindowTitle(title);
+
+    platform.SetDisplay(800, 600, false);
+
+    TWindowManager& windowManager = platform.GetWindowManager();
+    TPlatformEvent event;
+    for (;;) {
+        platform.GetEvent(event);
+        if (event.kind == kEventClose || event.kind == kEventQuit) break;
+        windowManager.HandleEvent(event);
+    }
+}

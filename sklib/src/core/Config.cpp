@@ -1,0 +1,34 @@
+// The settings map and the line-wrap switch that storing "legacylinewrap" turns on.
+#include "core/Config.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+std::map<std::string, std::string>& Settings() {
+    static std::map<std::string, std::string> settings;
+    return settings;
+}
+bool gLegacyLineWrap = false;
+} // namespace
+
+void SetConfig(const std::string& key, const std::string& value) {
+    Settings()[key] = value;
+    if (key == "legacylinewrap") gLegacyLineWrap = true;
+}
+
+std::string GetConfig(const std::string& key, const std::string& defaultValue) {
+    auto it = Settings().find(key);
+    return it == Settings().end() ? defaultValue : it->second;
+}
+
+bool GetConfigBool(const std::string& key) {
+    auto it = Settings().find(key);
+    return it != Settings().end() && std::strtol(it->second.c_str(), nullptr, 10) != 0;
+}
+
+bool HasConfig(const std::string& key) { return Settings().count(key) != 0; }
+
+void ClearConfig() { Settings().clear(); }
+
+bool IsLegacyLineWrap() { return gLegacyLineWrap; }

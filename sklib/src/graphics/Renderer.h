@@ -1,0 +1,51 @@
+// The renderer: the engine's one door to the display. Keeps the frame state, the display mode and the
+// frames-per-second banner switch; drawing goes to the display device of the platform layer.
+#pragma once
+
+#include "core/Types.h"
+
+#include <cstdint>
+
+class TDisplayDevice;
+class TAutomation;
+
+class TRenderer {
+public:
+    explicit TRenderer(TDisplayDevice& display) : mDisplay(display) {}
+
+    // Creates or re-creates the display: width × height, windowed or full screen.
+    bool SetDisplayMode(int width, int height, bool fullScreen);
+    bool IsFullScreen() const;
+    bool SetFullScreen(bool fullScreen);
+    TPoint GetSize() const;
+    // Window client position to display position (full screen is scaled and letterboxed).
+    TPoint MapPointer(TPoint client) const;
+
+    // A frame: BeginDraw answers false when nothing can be drawn now.
+    bool BeginDraw();
+    void EndDraw();
+    bool IsDrawing() const { return mDrawing; }
+    void Clear(uint32_t argb);
+    void FillRect(const TRect& rect, uint32_t argb);
+
+    void ToggleFps() { mShowFps = !mShowFps; }
+    bool IsFpsShown() const { return mShowFps; }
+
+    // The display in the background (inactive full screen) or lost.
+    void Pause() { mPaused = true; }
+    bool IsPaused() const { return mPaused; }
+    bool IsLost() const { return mLost; }
+    bool Restore();
+
+    void SetAutomation(TAutomation* automation) { mAutomation = automation; }
+
+private:
+    TDisplayDevice& mDisplay;
+    TAutomation* mAutomation = nullptr;
+    bool mDrawing = false;
+    bool mShowFps = false;
+    bool mPaused = false;
+    bool mLost = false;
+    int mWidth = 0;
+    int mHeight = 0;
+};
