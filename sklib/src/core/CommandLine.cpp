@@ -8,7 +8,10 @@ TCommandLine TCommandLine::FromArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i] ? argv[i] : "";
         if (!text.empty()) text += ' ';
-        text += arg.find(' ') != std::string::npos ? "\"" + arg + "\"" : arg;
+        // A folder with blanks keeps its blanks by the quotes the "-wd=" value allows.
+        if (arg.rfind("-wd=", 0) == 0 && arg.find(' ') != std::string::npos && arg.size() > 4 && arg[4] != '"')
+            arg = "-wd=\"" + arg.substr(4) + "\"";
+        text += arg;
     }
     return TCommandLine(text);
 }

@@ -9,7 +9,7 @@
 class TCommandLine {
 public:
     explicit TCommandLine(std::string text) : mText(std::move(text)) {}
-    // Joins the program's arguments with blanks, quoting those that hold blanks.
+    // Joins the program's arguments with blanks; a "-wd=" folder holding blanks is put in double quotes.
     static TCommandLine FromArguments(int argc, char** argv);
 
     const std::string& Text() const { return mText; }

@@ -25,14 +25,14 @@ enum EEventKind : int32_t {
 
 // Codes carried in the data of kind 6.
 enum EOtherButton : int32_t {
-    kRightUp = 0,
-    kRightDown = 1,
-    kMiddleUp = 2,
-    kMiddleDown = 3,
-    kXButton1Down = 4,
-    kXButton2Down = 5,
-    kWheelForward = 6,
-    kWheelBack = 7,
+    kOtherRightUp = 0,
+    kOtherRightDown = 1,
+    kOtherMiddleUp = 2,
+    kOtherMiddleDown = 3,
+    kOtherX1Down = 4,
+    kOtherX2Down = 5,
+    kOtherWheelForward = 6,
+    kOtherWheelBack = 7,
 };
 
 // Modifier bits.

@@ -205,21 +205,21 @@ TPlatformEvent TEventPump::TranslateButton(const TSystemMessage& m) {
         return button(kEventLeftUp, 0, 0);
     case kRightDown:
         mBackend.SetMouseCapture(true);
-        return button(kEventOtherButton, EOtherButton::kRightDown, mods);
+        return button(kEventOtherButton, kOtherRightDown, mods);
     case kRightUp:
         mBackend.SetMouseCapture(false);
-        return button(kEventOtherButton, EOtherButton::kRightUp, 0);
+        return button(kEventOtherButton, kOtherRightUp, 0);
     case kMiddleDown:
-        return button(kEventOtherButton, EOtherButton::kMiddleDown, mods);
+        return button(kEventOtherButton, kOtherMiddleDown, mods);
     case kMiddleUp:
-        return button(kEventOtherButton, EOtherButton::kMiddleUp, 0);
+        return button(kEventOtherButton, kOtherMiddleUp, 0);
     case kXButtonDown:
-        if (m.button == 1) return button(kEventOtherButton, EOtherButton::kXButton1Down, 0);
-        if (m.button == 2) return button(kEventOtherButton, EOtherButton::kXButton2Down, 0);
+        if (m.button == 1) return button(kEventOtherButton, kOtherX1Down, 0);
+        if (m.button == 2) return button(kEventOtherButton, kOtherX2Down, 0);
         return Event(kEventNothing);
     case kWheel:
         if (m.wheel == 0) return Event(kEventNothing);
-        return button(kEventOtherButton, m.wheel > 0 ? EOtherButton::kWheelForward : EOtherButton::kWheelBack, mods);
+        return button(kEventOtherButton, m.wheel > 0 ? kOtherWheelForward : kOtherWheelBack, mods);
     default:
         return Event(kEventNothing);
     }

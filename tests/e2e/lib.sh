@@ -1,0 +1,13 @@
+# Shared helpers of the end-to-end scripts: a private data folder, PNG size, log checks.
+set -euo pipefail
+game=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data
+export SDL_AUDIODRIVER=dummy
+logfile="$XDG_DATA_HOME/Dunmoor Games/Vexlies/logfile.txt"
+
+fail() { echo "FAIL: $*" >&2; [ -f "$logfile" ] && sed 's/^/  log: /' "$logfile" >&2; exit 1; }
+
+# Width and height of a PNG file, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3*256+$4 "x" $7*256+$8}'; }

@@ -1,0 +1,148 @@
+// The whole start-up, main loop and teardown on the headless platform.
+#include "core/Application.h"
+#include "core/Config.h"
+#include "core/Log.h"
+#include "core/Platform.h"
+#include "core/WindowManager.h"
+#include "game/GameMain.h"
+#include "graphics/Renderer.h"
+#include "platform/VirtualKeys.h"
+#include "platform/null/NullBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct TApplicationFixture : testing::Test {
+    std::filesystem::path home = std::filesystem::temp_directory_path() / ("skerry_app_" + std::to_string(::getpid()));
+    void SetUp() override {
+        std::filesystem::create_directories(home);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("SKERRY_PLATFORM", "null", 1);
+    }
+    void TearDown() override {
+        logfile::Close();
+        std::filesystem::remove_all(home);
+    }
+    int Run(std::vector<std::string> args, const TMainCallback& callback) {
+        SetConfig("gamename", "Vexlies");
+        SetConfig("publisher", "Dunmoor Games");
+        args.insert(args.begin(), "vexlies");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        TVersionInfo version;
+        version.productName = "Vexlies";
+        version.parts[0] = 1;
+        version.parts[3] = 7;
+        version.present = true;
+        return RunApplication(static_cast<int>(argv.size()), argv.data(), callback, version);
+    }
+    std::string LogText() {
+        std::ifstream in(home / "Dunmoor Games" / "Vexlies" / "logfile.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+platform::null::TNullBackend& Backend(TPlatform& platform) {
+    return static_cast<platform::null::TNullBackend&>(platform.GetBackend());
+}
+
+TSystemMessage Message(ESystemMessage type, int key = 0) {
+    TSystemMessage m;
+    m.type = type;
+    m.key = key;
+    return m;
+}
+
+} // namespace
+
+TEST_F(TApplicationFixture, StartsLogsAndStoresTheSettings) {
+    std::map<std::string, std::string> seen;
+    std::string title;
+    int code = Run({"--multiple", "options=a=1&b=2 c=3"}, [&](TPlatform& platform) {
+        for (const char* key : {"a", "b", "c", "gamename", "version", "startupdir"}) seen[key] = GetConfig(key, "-");
+        title = platform.GetBackend().GetWindowTitle();
+        EXPECT_NE(GetPlatform(), nullptr);
+        EXPECT_EQ(platform.GetFolders().userData, (home / "Dunmoor Games" / "Vexlies").string());
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(seen["a"], "1");
+    EXPECT_EQ(seen["b"], "2");
+    EXPECT_EQ(seen["c"], "3");
+    EXPECT_EQ(seen["gamename"], "Vexlies");
+    EXPECT_EQ(seen["version"], "1.0.0.7");
+    EXPECT_NE(seen["startupdir"], "-");
+    EXPECT_EQ(title, "Skerryworks");
+    EXPECT_NE(LogText().find(": Vexlies, version 1.0.0.7.\n"), std::string::npos);
+    // Teardown: no current platform, settings cleared.
+    EXPECT_EQ(GetPlatform(), nullptr);
+    EXPECT_EQ(GetConfig("a", "gone"), "gone");
+}
+
+TEST_F(TApplicationFixture, CloseBoxEndsTheLoopAndTheWindowLivesUntilTeardown) {
+    bool windowAfterLoop = false;
+    int frames = 0;
+    int code = Run({"--multiple"}, [&](TPlatform& platform) {
+        Backend(platform).Push(Message(ESystemMessage::kPaint));
+        Backend(platform).Push(Message(ESystemMessage::kClose));
+        GameMainCallback(platform);
+        windowAfterLoop = platform.GetBackend().HasAppWindow();
+        frames = platform.GetWindowManager().FramesDrawn();
+        EXPECT_EQ(platform.GetBackend().GetWindowTitle(), "Vexlies");
+        EXPECT_EQ(platform.GetRenderer().GetSize(), (TPoint{800, 600}));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(windowAfterLoop);
+    EXPECT_EQ(frames, 1); // The paint drew one frame before the close arrived
+}
+
+TEST_F(TApplicationFixture, AltReturnSwitchesFullScreenAndTheLoopGoesOn) {
+    bool fullScreen = false;
+    int code = Run({"--multiple"}, [&](TPlatform& platform) {
+        TSystemMessage altReturn = Message(ESystemMessage::kSysKeyDown, kVkReturn);
+        altReturn.alt = true;
+        Backend(platform).Push(altReturn);
+        Backend(platform).Push(Message(ESystemMessage::kPaint));
+        Backend(platform).Push(Message(ESystemMessage::kQuit));
+        GameMainCallback(platform);
+        fullScreen = platform.IsFullScreen();
+        EXPECT_EQ(platform.GetWindowManager().FramesDrawn(), 1);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fullScreen);
+}
+
+TEST_F(TApplicationFixture, QuitAfterEndsAHeadlessRunWithItsScreenshot) {
+    const std::string shot = (home / "shot.png").string();
+    int frames = 0;
+    int code = Run({"--multiple", "--quit-after=300", "--screenshot=100:" + shot}, [&](TPlatform& platform) {
+        GameMainCallback(platform);
+        frames = platform.GetWindowManager().FramesDrawn();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    // At most one frame per 12 ms over 300 ms of idle ticks.
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(frames, 26);
+}
+
+TEST_F(TApplicationFixture, HostWindowSwitchEndsWithMinusOne) {
+    bool called = false;
+    EXPECT_EQ(Run({"-wnd=1a2b"}, [&](TPlatform&) { called = true; }), -1);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(TApplicationFixture, EngineRandomIsSeededFreshEachRun) {
+    uint32_t first = 0, second = 0;
+    Run({"--multiple"}, [&](TPlatform& p) { first = p.GetRandom(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    Run({"--multiple"}, [&](TPlatform& p) { second = p.GetRandom(); });
+    EXPECT_NE(first, second);
+}

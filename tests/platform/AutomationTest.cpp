@@ -1,0 +1,76 @@
+// Replay files, screenshot and quit switches.
+#include "platform/Automation.h"
+
+#include "platform/null/NullDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+TEST(Automation, ParsesReplayLinesInTimeOrder) {
+    std::istringstream text("# a comment\n\n200 7 0 10 20 0\n100 5 0 10 20 1\r\n");
+    std::vector<TReplayEntry> entries;
+    std::string error;
+    ASSERT_TRUE(TAutomation::ParseReplay(text, entries, error)) << error;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].time, 100u);
+    EXPECT_EQ(entries[0].event, (TPlatformEvent{5, 0, 10, 20, 1}));
+    EXPECT_EQ(entries[1].event.kind, 7);
+}
+
+TEST(Automation, RefusesMalformedReplayLines) {
+    for (const char* bad : {"100 5 0 10\n", "-5 1 0 0 0 0\n", "100 5 0 10 20 0 extra\n", "abc 1 2 3 4 5\n"}) {
+        std::istringstream text(bad);
+        std::vector<TReplayEntry> entries;
+        std::string error;
+        EXPECT_FALSE(TAutomation::ParseReplay(text, entries, error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << bad;
+    }
+}
+
+TEST(Automation, EventsQuitAndScreenshotsComeWhenTheirTimeHasCome) {
+    uint64_t now = 0;
+    TAutomation automation;
+    automation.SetClock([&] { return now; });
+    const std::string shot = (std::filesystem::temp_directory_path() / "skerry_automation_shot.png").string();
+    std::filesystem::remove(shot);
+    ASSERT_TRUE(automation.Configure({"--quit-after=500", "--screenshot=300:" + shot, "--other"}));
+    automation.SetReplay({{100, {kEventLeftDown, 0, 1, 2, 0}}, {100, {kEventLeftUp, 0, 1, 2, 0}}});
+    EXPECT_TRUE(automation.IsActive());
+
+    TPlatformEvent e;
+    EXPECT_FALSE(automation.NextEvent(e));
+    now = 100;
+    ASSERT_TRUE(automation.NextEvent(e));
+    EXPECT_EQ(e.kind, kEventLeftDown);
+    ASSERT_TRUE(automation.NextEvent(e));
+    EXPECT_EQ(e.kind, kEventLeftUp);
+    EXPECT_FALSE(automation.NextEvent(e));
+
+    platform::null::TNullDisplay display;
+    display.SetMode(8, 6, false);
+    display.Clear(0xff102030u);
+    EXPECT_FALSE(automation.ScreenshotDue());
+    now = 300;
+    EXPECT_TRUE(automation.ScreenshotDue());
+    automation.TakeScreenshots(display);
+    EXPECT_FALSE(automation.ScreenshotDue());
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 0u);
+    std::filesystem::remove(shot);
+
+    EXPECT_FALSE(automation.QuitDue());
+    now = 500;
+    EXPECT_TRUE(automation.QuitDue());
+}
+
+TEST(Automation, MalformedSwitchesAreRefused) {
+    for (const char* bad : {"--screenshot=abc", "--screenshot=100:", "--quit-after=soon", "--replay=/no/such/file"}) {
+        TAutomation automation;
+        EXPECT_FALSE(automation.Configure({bad})) << bad;
+    }
+    TAutomation unused;
+    EXPECT_TRUE(unused.Configure({"--multiple"}));
+    EXPECT_FALSE(unused.IsActive());
+}
