@@ -1,0 +1,189 @@
+// String files, and the expansion of %-tokens in string texts.
+#include "core/StringTable.h"
+
+#include "core/Log.h"
+#include "core/SafeFile.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void AppendUtf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x110000) {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
+// The five named entities and numeric references; anything else is kept as written.
+std::string DecodeEntities(const std::string& text) {
+    static const std::pair<const char*, char> kNamed[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t semi = text[i] == '&' ? text.find(';', i) : std::string::npos;
+        if (semi == std::string::npos || semi - i > 10) {
+            out += text[i++];
+            continue;
+        }
+        std::string name = text.substr(i + 1, semi - i - 1);
+        bool done = false;
+        for (const auto& [entity, c] : kNamed) {
+            if (name == entity) {
+                out += c;
+                done = true;
+            }
+        }
+        if (!done && name.size() > 1 && name[0] == '#') {
+            bool hex = name[1] == 'x' || name[1] == 'X';
+            const char* digits = name.c_str() + (hex ? 2 : 1);
+            char* end = nullptr;
+            unsigned long cp = std::strtoul(digits, &end, hex ? 16 : 10);
+            if (*digits && end && *end == '\0' && cp > 0) {
+                AppendUtf8(out, cp);
+                done = true;
+            }
+        }
+        if (done) i = semi + 1;
+        else out += text[i++];
+    }
+    return out;
+}
+
+// The text of a "<Data" element: from the end of its start tag to the next '<'.
+bool DataContent(const std::string& row, size_t& from, std::string& content) {
+    size_t data = row.find("<Data", from);
+    if (data == std::string::npos) return false;
+    size_t open = row.find('>', data);
+    if (open == std::string::npos) return false;
+    size_t close = row.find('<', open + 1);
+    content = DecodeEntities(row.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    from = close == std::string::npos ? row.size() : close;
+    return true;
+}
+
+bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+} // namespace
+
+bool InflateZxml(const std::string& data, std::string& plain) {
+    if (data.compare(0, 4, "ZXML") != 0) {
+        plain = data;
+        return true;
+    }
+    if (data.size() < 12) return false;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 3])) << 24;
+    };
+    uint32_t packed = u32(4), size = u32(8);
+    if (packed > data.size() - 12 || size > (64u << 20)) return false;
+    plain.assign(size, '\0');
+    uLongf length = size;
+    if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &length,
+                   reinterpret_cast<const Bytef*>(data.data() + 12), packed) != Z_OK) {
+        plain.clear();
+        return false;
+    }
+    plain.resize(length);
+    return true;
+}
+
+bool TStringTable::LoadStrings(const std::string& file) {
+    mStrings.clear();
+    return AddStrings(file);
+}
+
+bool TStringTable::AddStrings(const std::string& file) {
+    std::string data;
+    if (!ReadWholeDiskFile(file, data)) return false;
+    std::string plain;
+    if (!InflateZxml(data, plain)) {
+        Log("ERROR: String file %s: compressed data is damaged", file.c_str());
+        return false;
+    }
+    AddStringsFromData(plain);
+    return true;
+}
+
+void TStringTable::AddStringsFromData(const std::string& data) {
+    size_t row = data.find("<Row");
+    while (row != std::string::npos) {
+        size_t next = data.find("<Row", row + 4);
+        std::string text = data.substr(row, next == std::string::npos ? std::string::npos : next - row);
+        size_t at = 0;
+        std::string label, value;
+        if (DataContent(text, at, label)) {
+            if (!DataContent(text, at, value)) value.clear();
+            mStrings[label] = value;
+        }
+        row = next;
+    }
+}
+
+bool TStringTable::Find(const std::string& label, std::string& text) const {
+    auto it = mStrings.find(label);
+    if (it == mStrings.end()) return false;
+    text = it->second;
+    return true;
+}
+
+bool TStringTable::Expand(const std::string& text, const std::vector<std::string>& args, std::string& out) const {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '%') {
+            out += text[i++];
+            continue;
+        }
+        size_t close = text.find('%', i + 1);
+        std::string token = text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        i = close == std::string::npos ? text.size() : close + 1;
+
+        std::string raw;
+        if (token.empty()) {
+            out += '%';
+        } else if (AllDigits(token)) {
+            size_t n = token.size() > 3 ? 0 : std::strtoul(token.c_str(), nullptr, 10);
+            if (n < 1 || n > args.size()) return false;
+            const std::string& arg = args[n - 1];
+            if (arg.empty() || arg[0] != '%') out += arg;
+            else if (arg == "%%") out += '%';
+            else if (arg.size() > 2 && arg.back() == '%' && Find(arg.substr(1, arg.size() - 2), raw)) out += raw;
+            else return false;
+        } else if (Find(token, raw)) {
+            out += raw;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TStringTable::GetString(const std::string& label, const std::vector<std::string>& args) const {
+    std::string text, out;
+    if (Find(label, text) && Expand(text, args, out)) return out;
+    if (!mSilent) Log(" ##### : Missing string for label '%s'", label.c_str());
+    return kMissing;
+}
