@@ -24,9 +24,7 @@ int GameEntry(int argc, char** argv) {
 }
 
 void GameMainCallback(TPlatform& platform) {
-    std::string title;
-    if (!platform.GetStringTable().Find("windowtitle", title)) title = GetConfig("gamename", "Vexlies");
-    platform.SetWindowTitle(title);
+    platform.SetWindowTitle(platform.GetStringTable().GetString("windowtitle"));
 
     platform.SetDisplay(800, 600, false);
 

@@ -146,3 +146,17 @@ TEST_F(TApplicationFixture, EngineRandomIsSeededFreshEachRun) {
     Run({"--multiple"}, [&](TPlatform& p) { second = p.GetRandom(); });
     EXPECT_NE(first, second);
 }
+
+TEST_F(TApplicationFixture, StringFilesOfTheUserFolderReplaceTheShippedOnes) {
+    const auto userFolder = home / "Dunmoor Games" / "Vexlies";
+    std::filesystem::create_directories(userFolder);
+    std::ofstream(userFolder / "strings_fr.xml") << "<Row><Data>windowtitle</Data><Data>Vexlies (FR)</Data></Row>";
+    std::ofstream(userFolder / "notstrings.xml") << "<Row><Data>windowtitle</Data><Data>Wrong</Data></Row>";
+    std::string title;
+    Run({"--multiple"}, [&](TPlatform& platform) {
+        Backend(platform).Push(Message(ESystemMessage::kQuit));
+        GameMainCallback(platform);
+        title = platform.GetBackend().GetWindowTitle();
+    });
+    EXPECT_EQ(title, "Vexlies (FR)");
+}

@@ -16,6 +16,8 @@
 #include "platform/PosixFolders.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -79,6 +81,27 @@ void WorkOutFolders(TPlatformData& data, const TCommandLine& commandLine) {
         fs::current_path(folder, ec);
         if (ec) Log("ERROR: Cannot switch to %s: %s", folder.c_str(), ec.message().c_str());
     }
+}
+
+// "strings.xml" first (clearing), then every "string*.xml" of the user folder and then of the common folder.
+void LoadStartupStrings(TStringTable& table, const TFolders& folders) {
+    table.LoadStrings(folders.assets + "strings.xml");
+    auto addFolder = [&table](const std::string& folder) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            std::string name = entry.path().filename().string();
+            std::string lower;
+            for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (entry.is_regular_file(ec) && lower.rfind("string", 0) == 0 && lower.size() >= 10 &&
+                lower.compare(lower.size() - 4, 4, ".xml") == 0)
+                files.push_back(entry.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) table.AddStrings(file);
+    };
+    addFolder(folders.userData);
+    if (folders.commonData != folders.userData) addFolder(folders.commonData);
 }
 
 void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
@@ -165,6 +188,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     // 6. The platform object.
     auto platform = std::make_unique<TPlatform>(*data);
     SeedEngineRandom(data->random, stdRandom);
+    LoadStartupStrings(*data->stringTable, data->folders);
     Log("%s, version %s.", data->productName.c_str(), data->versionText.c_str());
     SetConfig("gamename", data->productName);
     SetConfig("version", data->versionText);
