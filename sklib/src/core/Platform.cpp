@@ -4,6 +4,7 @@
 #include "core/AssetManager.h"
 #include "core/Log.h"
 #include "core/PlatformData.h"
+#include "core/Screen.h"
 #include "core/StringTable.h"
 #include "core/TaskList.h"
 #include "core/WindowManager.h"
@@ -45,6 +46,11 @@ void TPlatform::SetCursor(std::shared_ptr<TTexture> image, int hotX, int hotY, b
 
 bool TPlatform::SetDisplay(int width, int height, bool fullScreen) {
     if (mData.embedded) fullScreen = false;
+    // The root layer: made on first use and pushed as the bottom of the modal stack; it follows the display size.
+    if (mData.windowManager) {
+        if (TModalWindow* root = mData.windowManager->GetRoot()) root->SetSize(width, height);
+        else mData.windowManager->SetRoot(new TScreen, width, height);
+    }
     if (!mData.renderer) return false;
     return mData.renderer->SetDisplayMode(width, height, fullScreen);
 }
@@ -62,6 +68,8 @@ TSoundManager& TPlatform::GetSoundManager() { return *mData.soundManager; }
 TStringTable& TPlatform::GetStringTable() { return *mData.stringTable; }
 TTaskList& TPlatform::GetTaskList() { return *mData.taskList; }
 TRenderer& TPlatform::GetRenderer() { return *mData.renderer; }
+TRenderer* TPlatform::FindRenderer() { return mData.renderer.get(); }
+TTaskList* TPlatform::FindTaskList() { return mData.taskList.get(); }
 const TFolders& TPlatform::GetFolders() const { return mData.folders; }
 TEventPump& TPlatform::GetPump() { return *mData.pump; }
 TPlatformBackend& TPlatform::GetBackend() { return *mData.backend; }

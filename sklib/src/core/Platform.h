@@ -44,6 +44,9 @@ public:
     TStringTable& GetStringTable();
     TTaskList& GetTaskList();
     TRenderer& GetRenderer();
+    // The renderer and the task list, or null while they do not exist yet (start-up, teardown).
+    TRenderer* FindRenderer();
+    TTaskList* FindTaskList();
     const TFolders& GetFolders() const;
 
     // Next 32-bit number of the engine's MT19937.

@@ -5,6 +5,8 @@
 #include "platform/Automation.h"
 #include "platform/DisplayDevice.h"
 
+#include <algorithm>
+
 bool TRenderer::SetDisplayMode(int width, int height, bool fullScreen) {
     if (!mDisplay.SetMode(width, height, fullScreen)) {
         Log("ERROR: SetDisplay %dx%d %s failed", width, height, fullScreen ? "full screen" : "windowed");
@@ -42,6 +44,7 @@ bool TRenderer::BeginDraw() {
     if (mLost || mWidth <= 0 || !mDisplay.BeginFrame()) return false;
     mPaused = false;
     mDrawing = true;
+    mClipStack.clear();
     return true;
 }
 
@@ -60,5 +63,28 @@ void TRenderer::Clear(uint32_t argb) {
 }
 
 void TRenderer::FillRect(const TRect& rect, uint32_t argb) {
-    if (mDrawing) mDisplay.FillRect(rect, argb);
+    if (!mDrawing) return;
+    TRect clip = GetClipRect();
+    TRect clipped{std::max(rect.left, clip.left), std::max(rect.top, clip.top), std::min(rect.right, clip.right),
+                  std::min(rect.bottom, clip.bottom)};
+    if (!clipped.IsEmpty()) mDisplay.FillRect(clipped, argb);
 }
+
+TRect TRenderer::PushClipRect(const TRect& rect) {
+    TRect clip = GetClipRect();
+    TRect narrowed{std::max(rect.left, clip.left), std::max(rect.top, clip.top), std::min(rect.right, clip.right),
+                   std::min(rect.bottom, clip.bottom)};
+    if (narrowed.IsEmpty()) narrowed = TRect{narrowed.left, narrowed.top, narrowed.left, narrowed.top};
+    mClipStack.push_back(narrowed);
+    return narrowed;
+}
+
+void TRenderer::PopClipRect() {
+    if (mClipStack.empty()) {
+        Log("PopClipRect called without PushClipRect");
+        return;
+    }
+    mClipStack.pop_back();
+}
+
+TRect TRenderer::GetClipRect() const { return mClipStack.empty() ? TRect{0, 0, mWidth, mHeight} : mClipStack.back(); }

@@ -5,6 +5,7 @@
 #include "core/Types.h"
 
 #include <cstdint>
+#include <vector>
 
 class TDisplayDevice;
 class TAutomation;
@@ -28,6 +29,12 @@ public:
     void Clear(uint32_t argb);
     void FillRect(const TRect& rect, uint32_t argb);
 
+    // Clipping: each push narrows the clip to its intersection with the rectangle (answered); pop restores it.
+    // A frame starts with the whole display.
+    TRect PushClipRect(const TRect& rect);
+    void PopClipRect();
+    TRect GetClipRect() const;
+
     void ToggleFps() { mShowFps = !mShowFps; }
     bool IsFpsShown() const { return mShowFps; }
 
@@ -48,4 +55,5 @@ private:
     bool mLost = false;
     int mWidth = 0;
     int mHeight = 0;
+    std::vector<TRect> mClipStack;
 };

@@ -49,6 +49,7 @@ public:
     void SetDisplayScale(float scale) { mDisplayScale = scale; }
     // In relative-mouse mode moves report deltas from the centre and the pointer is warped back there.
     void SetRelativeMouse(bool on, TPoint centre);
+    bool IsRelativeMouse() const { return mRelativeMouse; }
     void SetAutomation(TAutomation* automation) { mAutomation = automation; }
 
     void RequestRedraw() { mPendingRedraw = true; }
