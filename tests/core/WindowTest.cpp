@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 TWindow* MakeChild(TWindow* parent, TRect rect, const std::string& name = "") {
@@ -195,6 +197,8 @@ struct TGeometryCase {
     TRect after;
 };
 
+void PrintTo(const TGeometryCase& c, std::ostream* os) { *os << c.what; }
+
 class StyleGeometryTest : public ::testing::TestWithParam<TGeometryCase> {};
 
 TEST_P(StyleGeometryTest, PlacesWindowInAn800By600Parent) {
@@ -230,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
         TGeometryCase{"negative x counts from the right", {{"x", -100}, {"w", 50}, {"h", 10}}, {}, {700, 0, 750, 10}},
         TGeometryCase{"negative width extends before x", {{"x", 100}, {"w", -50}, {"h", 10}}, {}, {50, 0, 100, 10}},
         TGeometryCase{"band rule", {{"x", kCenter + 10}, {"w", kMax - 100}, {"h", 10}}, {}, {20, 0, 700, 10}},
-        TGeometryCase{"centred vertically from kCenter", {{"y", kCenter}, {"h", 200}, {"w", 10}}, {}, {0, 200, 10, 400}}));
+        TGeometryCase{"centred vertically from kCenter", {{"y", kCenter}, {"h", 200}, {"w", 10}}, {}, {0, 200, 10, 400}}),
+    [](const ::testing::TestParamInfo<TGeometryCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST(StyleGeometryEdgeTest, RelativeValuesWaitForASizedParent) {
     TWindow parent; // 0 × 0
