@@ -21,11 +21,13 @@ struct TCountingTask : TAnimTask {
     std::function<void(TCountingTask&)> hook;
     bool Animate() override {
         ++calls;
-        if (hook) hook(*this);
+        if (hook)
+            hook(*this);
         return keepGoing;
     }
     ~TCountingTask() override {
-        if (destroyed) ++*destroyed;
+        if (destroyed)
+            ++*destroyed;
     }
 };
 
@@ -138,7 +140,8 @@ TEST_F(TaskTest, RemovalAndClearDuringARunWaitForItsEnd) {
     auto first = std::make_shared<TCountingTask>();
     auto second = std::make_shared<TCountingTask>();
     auto added = std::make_shared<TCountingTask>();
-    for (auto* t : {first.get(), second.get(), added.get()}) t->Schedule(0, true, true, false);
+    for (auto* t : {first.get(), second.get(), added.get()})
+        t->Schedule(0, true, true, false);
     first->hook = [&](TCountingTask&) {
         EXPECT_TRUE(list.Remove(second.get()));
         list.Add(added);
@@ -260,7 +263,8 @@ TEST(PlatformTaskListTest, IdleWorkOfThePumpRunsTheTasks) {
     task->Schedule(5, true, false, false);
     headless.Tasks().Add(task);
     TPlatformEvent event;
-    for (int i = 0; i <= 10; ++i) headless.Platform().GetEvent(event); // Idle: tasks at 0 … 10 ms
+    for (int i = 0; i <= 10; ++i)
+        headless.Platform().GetEvent(event); // Idle: tasks at 0 … 10 ms
     EXPECT_EQ(event.kind, kEventIdle);
     EXPECT_EQ(task->calls, 2);
 }

@@ -5,8 +5,8 @@
 #include "core/Message.h"
 #include "core/MessageListener.h"
 #include "core/ModalWindow.h"
-#include "core/ScriptBindings.h"
 #include "core/Screen.h"
+#include "core/ScriptBindings.h"
 #include "support/HeadlessPlatform.h"
 #include "support/ProbeWindow.h"
 
@@ -54,7 +54,8 @@ protected:
     TModalWindow* Push(const std::string& name, int width = 0, int height = 0) {
         auto* layer = new TModalWindow;
         layer->SetName(name);
-        if (width) layer->SetSize(width, height);
+        if (width)
+            layer->SetSize(width, height);
         manager.PushModal(layer);
         return layer;
     }
@@ -67,7 +68,8 @@ protected:
     std::vector<std::string> Lines(const std::string& prefix) {
         std::vector<std::string> lines;
         for (const auto& line : log)
-            if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
         return lines;
     }
     // A frame due now: time moves past the pacing and the tree is marked changed.
@@ -273,8 +275,8 @@ TEST_F(WindowManagerTest, DrawsBackToFrontClippedToEachWindow) {
     Probe(root, "offscreen", {900, 0, 950, 50});
     Take();
     Frame();
-    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"Draw a 0 0 100 100", "Draw b 50 50 200 200",
-                                                       "Draw c 150 150 200 200"}));
+    EXPECT_EQ(Lines("Draw"),
+              (std::vector<std::string>{"Draw a 0 0 100 100", "Draw b 50 50 200 200", "Draw c 150 150 200 200"}));
     EXPECT_EQ(headless.Renderer().GetClipRect(), (TRect{0, 0, 800, 600})) << "every push was popped";
 }
 
@@ -314,7 +316,8 @@ TEST_F(WindowManagerTest, FramePacingForegroundAndBackground) {
     // 12 ms apart in the foreground; nothing while unchanged.
     for (TStep step : {TStep{5, true, 0}, TStep{7, false, 1}, TStep{20, false, 1}, TStep{12, true, 2}}) {
         headless.Advance(step.advance);
-        if (step.invalidate) manager.Invalidate();
+        if (step.invalidate)
+            manager.Invalidate();
         headless.Send(kEventIdle);
         EXPECT_EQ(manager.FramesDrawn() - first, step.frames) << "after +" << step.advance;
     }
@@ -352,9 +355,11 @@ TEST_F(WindowManagerTest, DebugOutlineDrawsFourBarsAroundTheWindowUnderThePointe
     Frame();
     std::vector<std::string> bars;
     for (const auto& call : headless.Display().Calls())
-        if (call.rfind("FillRect", 0) == 0) bars.push_back(call);
-    EXPECT_EQ(bars, (std::vector<std::string>{"FillRect 100 100 200 102 ffff00ff", "FillRect 100 148 200 150 ffff00ff",
-                                              "FillRect 100 100 102 150 ffff00ff", "FillRect 198 100 200 150 ffff00ff"}));
+        if (call.rfind("FillRect", 0) == 0)
+            bars.push_back(call);
+    EXPECT_EQ(bars,
+              (std::vector<std::string>{"FillRect 100 100 200 102 ffff00ff", "FillRect 100 148 200 150 ffff00ff",
+                                        "FillRect 100 100 102 150 ffff00ff", "FillRect 198 100 200 150 ffff00ff"}));
 }
 
 // A cache that notes when it captures and shows.

@@ -1,9 +1,9 @@
 // The window tree: z-order and hit testing, searches, children, class identity, cover notices, and the
 // geometry of styles.
+#include "core/Window.h"
 #include "core/MapStyleSource.h"
 #include "core/ModalWindow.h"
 #include "core/Screen.h"
-#include "core/Window.h"
 #include "core/WindowSpider.h"
 #include "core/WindowStyle.h"
 #include "support/HeadlessPlatform.h"
@@ -153,7 +153,8 @@ TEST(WindowClassTest, ClassIdentityAndIdText) {
     EXPECT_TRUE(screen->IsKindOf(&TWindow::Create));
     EXPECT_EQ(window->GetFlags(), kWindowEnabled);
     EXPECT_EQ(modal->GetFlags(), kWindowEnabled | kWindowModalRoot | kWindowTakesFocus);
-    EXPECT_EQ(screen->GetFlags(), kWindowEnabled | kWindowModalRoot | kWindowTakesFocus | kWindowOpaque | kWindowStatic);
+    EXPECT_EQ(screen->GetFlags(),
+              kWindowEnabled | kWindowModalRoot | kWindowTakesFocus | kWindowOpaque | kWindowStatic);
 
     EXPECT_EQ(modal->GetSerial(), window->GetSerial() + 1);
     char expected[16];
@@ -197,7 +198,9 @@ struct TGeometryCase {
     TRect after;
 };
 
-void PrintTo(const TGeometryCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TGeometryCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class StyleGeometryTest : public ::testing::TestWithParam<TGeometryCase> {};
 
@@ -218,27 +221,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TGeometryCase{"plain", {{"x", 10}, {"y", 20}, {"w", 30}, {"h", 40}}, {}, {10, 20, 40, 60}},
         TGeometryCase{"centred", {{"x", kCenter}, {"w", 100}, {"h", 10}}, {}, {350, 0, 450, 10}},
-        TGeometryCase{"far edge, right aligned", {{"x", kMax - 10}, {"w", 100}, {"h", 10}, {"align", kHAlignRight}},
+        TGeometryCase{"far edge, right aligned",
+                      {{"x", kMax - 10}, {"w", 100}, {"h", 10}, {"align", kHAlignRight}},
                       {},
                       {690, 0, 790, 10}},
         TGeometryCase{"far edge", {{"x", kMax - 10}, {"w", 100}, {"h", 10}}, {}, {790, 0, 890, 10}},
         TGeometryCase{"width from the extent", {{"x", 10}, {"w", kMax - 20}, {"h", 10}}, {}, {10, 0, 780, 10}},
         TGeometryCase{"centred with zero width stops", {{"x", kCenter}, {"w", 0}, {"h", 10}}, {}, {0, 0, 0, 0}},
-        TGeometryCase{"non-zero left is kept", {{"x", kCenter}, {"w", 100}, {"h", 10}}, {5, 0, 105, 10},
-                      {5, 0, 105, 10}},
+        TGeometryCase{
+            "non-zero left is kept", {{"x", kCenter}, {"w", 100}, {"h", 10}}, {5, 0, 105, 10}, {5, 0, 105, 10}},
         TGeometryCase{"vertical centre and bottom bits",
                       {{"y", 300}, {"h", 100}, {"w", 10}, {"align", kVAlignCenter}},
                       {},
                       {0, 250, 10, 350}},
-        TGeometryCase{"bottom bit", {{"y", 600}, {"h", 100}, {"w", 10}, {"align", kVAlignBottom}}, {}, {0, 500, 10, 600}},
+        TGeometryCase{
+            "bottom bit", {{"y", 600}, {"h", 100}, {"w", 10}, {"align", kVAlignBottom}}, {}, {0, 500, 10, 600}},
         TGeometryCase{"negative x counts from the right", {{"x", -100}, {"w", 50}, {"h", 10}}, {}, {700, 0, 750, 10}},
         TGeometryCase{"negative width extends before x", {{"x", 100}, {"w", -50}, {"h", 10}}, {}, {50, 0, 100, 10}},
         TGeometryCase{"band rule", {{"x", kCenter + 10}, {"w", kMax - 100}, {"h", 10}}, {}, {20, 0, 700, 10}},
-        TGeometryCase{"centred vertically from kCenter", {{"y", kCenter}, {"h", 200}, {"w", 10}}, {}, {0, 200, 10, 400}}),
+        TGeometryCase{
+            "centred vertically from kCenter", {{"y", kCenter}, {"h", 200}, {"w", 10}}, {}, {0, 200, 10, 400}}),
     [](const ::testing::TestParamInfo<TGeometryCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
         return name;
     });
 

@@ -128,9 +128,9 @@ TEST_F(TApplicationFixture, QuitAfterEndsAHeadlessRunWithItsScreenshot) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(std::filesystem::exists(shot));
-    // At most one frame per 12 ms over 300 ms of idle ticks.
-    EXPECT_GE(frames, 20);
-    EXPECT_LE(frames, 26);
+    // Painting is demand-driven: nothing changes on the empty screen, so only the first frame and the one the
+    // screenshot asked for are drawn over 300 ms of idle ticks.
+    EXPECT_EQ(frames, 2);
 }
 
 TEST_F(TApplicationFixture, HostWindowSwitchEndsWithMinusOne) {

@@ -29,7 +29,8 @@ public:
     }
     bool OnMouseDown(TPoint p) override {
         Note("Down " + GetName() + " " + std::to_string(p.x) + " " + std::to_string(p.y));
-        if (deleteSelfOnDown) CurrentWindowManager()->ScheduleDelete(this);
+        if (deleteSelfOnDown)
+            CurrentWindowManager()->ScheduleDelete(this);
         return handleDown;
     }
     bool OnMouseUp(TPoint p) override {

@@ -3,11 +3,14 @@
 
 #include "core/Clock.h"
 
-int64_t TAnimTask::Now() const { return mClock ? mClock->GetTime() : TClock::PlatformNow(); }
+int64_t TAnimTask::Now() const {
+    return mClock ? mClock->GetTime() : TClock::PlatformNow();
+}
 
 // The paint pass asks for the paint flag; the idle pass for a due time that has come.
 bool TAnimTask::IsReady(int pass) {
-    if (pass == kPaintPass) return mPaintPass;
+    if (pass == kPaintPass)
+        return mPaintPass;
     return mDue != kUnscheduled && Now() - mDue >= 0;
 }
 
@@ -25,7 +28,9 @@ void TAnimTask::Stop() {
     mPaintPass = false;
 }
 
-int64_t TAnimTask::TimeSinceDue() const { return mDue == kUnscheduled ? -1 : Now() - mDue; }
+int64_t TAnimTask::TimeSinceDue() const {
+    return mDue == kUnscheduled ? -1 : Now() - mDue;
+}
 
 // Keeps the time left until due across the change of clock.
 void TAnimTask::SetClock(const TClock* clock) {
@@ -38,8 +43,10 @@ void TAnimTask::SetClock(const TClock* clock) {
 // One call per period that has passed while catching up, otherwise one call; a stalled task starts afresh.
 bool TAnimTask::Run() {
     int64_t now = Now();
-    if (mDue == kUnscheduled) return Animate(); // The paint pass, or run by hand: no schedule to keep.
-    if (now - mDue > kStallMs) mDue = now;
+    if (mDue == kUnscheduled)
+        return Animate(); // The paint pass, or run by hand: no schedule to keep.
+    if (now - mDue > kStallMs)
+        mDue = now;
     bool result;
     do {
         mDue = mRestartFromNow ? now + mPeriod : mDue + mPeriod;

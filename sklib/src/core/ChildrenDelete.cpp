@@ -6,7 +6,9 @@
 
 bool ChildrenDelete::Visit(TWindow* window) {
     mParent->RemoveChild(window);
-    if (TWindowManager* manager = CurrentWindowManager()) manager->ScheduleDelete(window);
-    else delete window; // No manager to defer to: nothing can be running inside the window.
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->ScheduleDelete(window);
+    else
+        delete window; // No manager to defer to: nothing can be running inside the window.
     return true;
 }

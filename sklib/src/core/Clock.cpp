@@ -11,7 +11,8 @@ int64_t TClock::PlatformNow() {
 
 // Frozen at the pause time while paused; otherwise the running time minus all pauses.
 int64_t TClock::GetTime() const {
-    if (mPaused) return mTimeAtPause;
+    if (mPaused)
+        return mTimeAtPause;
     return mBase + (PlatformNow() - mStart) - mAccumulatedPause;
 }
 
@@ -25,7 +26,8 @@ void TClock::Reset(int64_t t) {
 
 // Remembers where the clock stood so that it can continue from there.
 bool TClock::Pause() {
-    if (mPaused) return true;
+    if (mPaused)
+        return true;
     mTimeAtPause = GetTime();
     mPaused = true;
     return false;
@@ -33,7 +35,8 @@ bool TClock::Pause() {
 
 // The pause's length joins the accumulated pause, so the clock reads on from the time at pause.
 void TClock::Resume() {
-    if (!mPaused) return;
+    if (!mPaused)
+        return;
     mPaused = false;
     if (!mStarted) {
         mStarted = true;

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 
-TWindow* TModalWindow::Create() { return new TModalWindow; }
+TWindow* TModalWindow::Create() {
+    return new TModalWindow;
+}
 
-TModalWindow::TModalWindow() { AddFlagsQuiet(kWindowModalRoot | kWindowTakesFocus); }
+TModalWindow::TModalWindow() {
+    AddFlagsQuiet(kWindowModalRoot | kWindowTakesFocus);
+}
 
 // A closed layer announces itself by its id text (what a script waiting for it listens for).
 TModalWindow::~TModalWindow() {
@@ -18,7 +22,9 @@ TModalWindow::~TModalWindow() {
         manager->PostMessage(std::make_unique<TMessage>(kModalClosed, GetId()));
 }
 
-const char* TModalWindow::GetClassName() const { return "TModalWindow"; }
+const char* TModalWindow::GetClassName() const {
+    return "TModalWindow";
+}
 
 bool TModalWindow::IsKindOf(ClassId classId) const {
     return classId == &TModalWindow::Create || TWindow::IsKindOf(classId);
@@ -35,39 +41,48 @@ void TModalWindow::PostChildrenInit(const TWindowStyle& style) {
 }
 
 bool TModalWindow::OnMessage(TMessage& message) {
-    if (message.GetKind() != kCloseWindow) return false;
-    if (TWindowManager* manager = CurrentWindowManager()) manager->CloseModal(message.GetName());
+    if (message.GetKind() != kCloseWindow)
+        return false;
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->CloseModal(message.GetName());
     return true;
 }
 
 // Return sends the default action from the focus window up (pressing a default button comes with the controls).
 bool TModalWindow::OnChar(char character) {
-    if (character != '\r') return false;
+    if (character != '\r')
+        return false;
     TWindowManager* manager = CurrentWindowManager();
-    if (!manager) return true;
+    if (!manager)
+        return true;
     TWindow* start = manager->GetFocus() ? manager->GetFocus() : this;
     manager->SendMessage(std::make_unique<TMessage>(kDefaultAction, "", start));
     return true;
 }
 
 void TModalWindow::OnFocusGained(TWindow* previous) {
-    if (!mFocusChild) return;
-    if (TWindowManager* manager = CurrentWindowManager()) manager->SetFocusWindow(mFocusChild);
+    if (!mFocusChild)
+        return;
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->SetFocusWindow(mFocusChild);
     mFocusChild->OnFocusGained(previous);
 }
 
 void TModalWindow::SetFocusChild(TWindow* child) {
     mFocusChild = child;
     TWindowManager* manager = CurrentWindowManager();
-    if (!child || !manager || manager->GetFocus() != this) return;
+    if (!child || !manager || manager->GetFocus() != this)
+        return;
     manager->SetFocusWindow(child);
     child->OnFocusGained(this);
 }
 
 void TModalWindow::SetCovering(TWindow* child, bool covers) {
     auto it = std::find(mCovering.begin(), mCovering.end(), child);
-    if (covers && it == mCovering.end()) mCovering.push_back(child);
-    if (!covers && it != mCovering.end()) mCovering.erase(it);
+    if (covers && it == mCovering.end())
+        mCovering.push_back(child);
+    if (!covers && it != mCovering.end())
+        mCovering.erase(it);
     UpdateOpaque();
 }
 
@@ -87,11 +102,13 @@ void TModalWindow::UpdateOpaque() {
         if (!HasFlag(kWindowOpaque)) {
             mOpaqueFromCover = true;
             AddFlagsQuiet(kWindowOpaque);
-            if (TWindowManager* manager = CurrentWindowManager()) manager->Invalidate();
+            if (TWindowManager* manager = CurrentWindowManager())
+                manager->Invalidate();
         }
     } else if (mOpaqueFromCover) {
         mOpaqueFromCover = false;
         ClearFlagsQuiet(kWindowOpaque);
-        if (TWindowManager* manager = CurrentWindowManager()) manager->Invalidate();
+        if (TWindowManager* manager = CurrentWindowManager())
+            manager->Invalidate();
     }
 }

@@ -6,14 +6,18 @@
 #include <algorithm>
 
 TTaskList::~TTaskList() {
-    for (auto& task : mTasks) task->mList = nullptr;
+    for (auto& task : mTasks)
+        task->mList = nullptr;
 }
 
 // Appends; a task moved in from another list leaves that one first.
 void TTaskList::Add(std::shared_ptr<TTask> task) {
-    if (!task) return;
-    if (task->mList == this && !task->mRemovePending) return;
-    if (task->mList && task->mList != this) task->mList->Remove(task.get());
+    if (!task)
+        return;
+    if (task->mList == this && !task->mRemovePending)
+        return;
+    if (task->mList && task->mList != this)
+        task->mList->Remove(task.get());
     if (task->mList == this) {
         // Removed during this run and added again: it stays.
         task->mRemovePending = false;
@@ -32,7 +36,8 @@ bool TTaskList::Contains(const TTask* task) const {
 // Unlinks now, or marks the task so that the running pass skips it and unlinks it at the end.
 bool TTaskList::Remove(TTask* task) {
     auto it = std::find_if(mTasks.begin(), mTasks.end(), [task](const auto& t) { return t.get() == task; });
-    if (it == mTasks.end() || task->mRemovePending) return false;
+    if (it == mTasks.end() || task->mRemovePending)
+        return false;
     if (mRunning) {
         task->mRemovePending = true;
         mPendingRemoval.push_back(task);
@@ -44,11 +49,13 @@ bool TTaskList::Remove(TTask* task) {
 
 void TTaskList::Clear() {
     if (!mRunning) {
-        while (!mTasks.empty()) Unlink(mTasks.begin());
+        while (!mTasks.empty())
+            Unlink(mTasks.begin());
         return;
     }
     for (auto& task : mTasks) {
-        if (task->mRemovePending) continue;
+        if (task->mRemovePending)
+            continue;
         task->mRemovePending = true;
         mPendingRemoval.push_back(task.get());
     }
@@ -64,7 +71,8 @@ void TTaskList::Unlink(std::list<std::shared_ptr<TTask>>::iterator it) {
 
 // Each ready task runs once; a task answering false is dropped at once, removals wait for the end.
 void TTaskList::Run(int pass) {
-    if (mRunning) return; // A nested run from inside a task would visit tasks twice.
+    if (mRunning)
+        return; // A nested run from inside a task would visit tasks twice.
     mRunning = true;
     for (auto it = mTasks.begin(); it != mTasks.end();) {
         std::shared_ptr<TTask> task = *it; // Keeps the task alive through its own Run.
@@ -86,7 +94,8 @@ void TTaskList::Run(int pass) {
     pending.swap(mPendingRemoval);
     for (TTask* task : pending) {
         auto it = std::find_if(mTasks.begin(), mTasks.end(), [task](const auto& t) { return t.get() == task; });
-        if (it != mTasks.end()) Unlink(it);
+        if (it != mTasks.end())
+            Unlink(it);
     }
 }
 

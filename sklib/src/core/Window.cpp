@@ -21,18 +21,25 @@ namespace {
 int gNextSerial = 0;
 
 void InvalidateScreen() {
-    if (TWindowManager* manager = CurrentWindowManager()) manager->Invalidate();
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->Invalidate();
 }
 
 } // namespace
 
-TWindow* TWindow::Create() { return new TWindow; }
+TWindow* TWindow::Create() {
+    return new TWindow;
+}
 
 TWindow::TWindow() : mSerial(++gNextSerial) {}
 
-const char* TWindow::GetClassName() const { return "TWindow"; }
+const char* TWindow::GetClassName() const {
+    return "TWindow";
+}
 
-bool TWindow::IsKindOf(ClassId classId) const { return classId == &TWindow::Create; }
+bool TWindow::IsKindOf(ClassId classId) const {
+    return classId == &TWindow::Create;
+}
 
 // Detaches the animation, tells the window manager and the modal parent, then deletes the children.
 TWindow::~TWindow() {
@@ -41,17 +48,25 @@ TWindow::~TWindow() {
         mAnimation = nullptr;
         animation->DetachWindow();
         animation->Stop();
-        if (TTaskList* list = animation->GetList()) list->Remove(animation);
+        if (TTaskList* list = animation->GetList())
+            list->Remove(animation);
     }
-    if (TWindowManager* manager = CurrentWindowManager()) manager->OnWindowDestroyed(this);
-    if (TModalWindow* modal = GetModalParent()) modal->SetCovering(this, false);
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->OnWindowDestroyed(this);
+    if (TModalWindow* modal = GetModalParent())
+        modal->SetCovering(this, false);
     std::vector<TWindow*> children;
     children.swap(mChildren);
-    for (TWindow* child : children) delete child;
+    for (TWindow* child : children)
+        delete child;
 }
 
-bool TWindow::OnAttached() { return true; }
-bool TWindow::ReservedQuery() { return false; }
+bool TWindow::OnAttached() {
+    return true;
+}
+bool TWindow::ReservedQuery() {
+    return false;
+}
 
 void TWindow::Init(const TWindowStyle& style) {
     mName = style.GetString("name", mName);
@@ -59,7 +74,8 @@ void TWindow::Init(const TWindowStyle& style) {
 }
 
 void TWindow::PostChildrenInit(const TWindowStyle& style) {
-    if (style.GetBool("fit", false)) FitToChildren();
+    if (style.GetBool("fit", false))
+        FitToChildren();
     ApplyStyleGeometry(style);
 }
 
@@ -68,7 +84,8 @@ void TWindow::PostDraw() {}
 
 // New children go to the front (top of the z-order); a refused attach undoes the insertion.
 bool TWindow::AddChild(TWindow* child, bool attach) {
-    if (!child || child == this) return false;
+    if (!child || child == this)
+        return false;
     if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) {
         mChildren.insert(mChildren.begin(), child);
         child->mParent = this;
@@ -88,24 +105,48 @@ void TWindow::RemoveChild(TWindow* child) {
         mChildren.erase(it);
         InvalidateScreen();
     }
-    if (!child) return;
-    if (TModalWindow* modal = child->GetModalParent()) modal->ForgetCovering(child);
+    if (!child)
+        return;
+    if (TModalWindow* modal = child->GetModalParent())
+        modal->ForgetCovering(child);
     child->mParent = nullptr;
 }
 
 void TWindow::OnModalPopped() {}
 void TWindow::Rescale(float sx, float sy) {}
-bool TWindow::OnMessage(TMessage& message) { return false; }
-bool TWindow::OnAnimate() { return false; }
-bool TWindow::OnMouseDown(TPoint point) { return false; }
-bool TWindow::OnMouseButton(TPoint point, int code) { return false; }
-bool TWindow::OnMouseUp(TPoint point) { return false; }
-bool TWindow::OnMouseMove(TPoint point) { return false; }
-bool TWindow::OnMouseLeave() { return false; }
-bool TWindow::ReservedInput() { return false; }
-bool TWindow::OnChar(char character) { return false; }
-bool TWindow::OnKeyDown(int key, int modifiers) { return false; }
-bool TWindow::OnKeyUp(int key) { return false; }
+bool TWindow::OnMessage(TMessage& message) {
+    return false;
+}
+bool TWindow::OnAnimate() {
+    return false;
+}
+bool TWindow::OnMouseDown(TPoint point) {
+    return false;
+}
+bool TWindow::OnMouseButton(TPoint point, int code) {
+    return false;
+}
+bool TWindow::OnMouseUp(TPoint point) {
+    return false;
+}
+bool TWindow::OnMouseMove(TPoint point) {
+    return false;
+}
+bool TWindow::OnMouseLeave() {
+    return false;
+}
+bool TWindow::ReservedInput() {
+    return false;
+}
+bool TWindow::OnChar(char character) {
+    return false;
+}
+bool TWindow::OnKeyDown(int key, int modifiers) {
+    return false;
+}
+bool TWindow::OnKeyUp(int key) {
+    return false;
+}
 
 bool TWindow::OnMouseHover(TPoint point) {
     TWindowManager* manager = CurrentWindowManager();
@@ -129,7 +170,8 @@ std::string TWindow::GetId() const {
 }
 
 void TWindow::SetFlags(int flags) {
-    if (flags == mFlags) return;
+    if (flags == mFlags)
+        return;
     mFlags = flags;
     InvalidateScreen();
     NotifyCover();
@@ -137,7 +179,8 @@ void TWindow::SetFlags(int flags) {
 
 bool TWindow::Contains(const TWindow* other) const {
     for (const TWindow* w = other; w; w = w->mParent)
-        if (w == this) return true;
+        if (w == this)
+            return true;
     return false;
 }
 
@@ -147,12 +190,14 @@ TRect TWindow::GetScreenRect() const {
 }
 
 TPoint TWindow::LocalToScreen(TPoint p) const {
-    for (const TWindow* w = this; w; w = w->mParent) p = w->LocalToParent(p);
+    for (const TWindow* w = this; w; w = w->mParent)
+        p = w->LocalToParent(p);
     return p;
 }
 
 TPoint TWindow::ScreenToLocal(TPoint p) const {
-    for (const TWindow* w = this; w; w = w->mParent) p = w->ParentToLocal(p);
+    for (const TWindow* w = this; w; w = w->mParent)
+        p = w->ParentToLocal(p);
     return p;
 }
 
@@ -172,14 +217,15 @@ void TWindow::SetSize(int width, int height) {
 // Covering means: opaque, and the screen rectangle holds the whole root screen.
 void TWindow::NotifyCover() {
     TModalWindow* modal = GetModalParent();
-    if (!modal) return;
+    if (!modal)
+        return;
     TWindowManager* manager = CurrentWindowManager();
     TWindow* root = manager ? manager->GetRoot() : nullptr;
     bool covers = false;
     if (root && HasFlag(kWindowOpaque)) {
         TRect screen = GetScreenRect();
-        covers = screen.left <= 0 && screen.top <= 0 && screen.right >= root->Width() &&
-                 screen.bottom >= root->Height();
+        covers =
+            screen.left <= 0 && screen.top <= 0 && screen.right >= root->Width() && screen.bottom >= root->Height();
     }
     modal->SetCovering(this, covers);
 }
@@ -187,10 +233,13 @@ void TWindow::NotifyCover() {
 // A child is hit when the point lies inside it and it is enabled together with every ancestor up to
 // and including the nearest modal root.
 bool TWindow::IsHitCandidate(const TWindow* child, TPoint point) const {
-    if (!child->mRect.Contains(point) || !child->HasFlag(kWindowEnabled)) return false;
+    if (!child->mRect.Contains(point) || !child->HasFlag(kWindowEnabled))
+        return false;
     for (const TWindow* w = this; w; w = w->mParent) {
-        if (!w->HasFlag(kWindowEnabled)) return false;
-        if (w->HasFlag(kWindowModalRoot)) break;
+        if (!w->HasFlag(kWindowEnabled))
+            return false;
+        if (w->HasFlag(kWindowModalRoot))
+            break;
     }
     return true;
 }
@@ -204,35 +253,44 @@ TWindow* TWindow::ChildAtAfter(TPoint point, const TWindow* after) const {
     auto it = mChildren.begin();
     if (after) {
         it = std::find(mChildren.begin(), mChildren.end(), after);
-        if (it == mChildren.end()) return nullptr;
+        if (it == mChildren.end())
+            return nullptr;
         ++it;
     }
     for (; it != mChildren.end(); ++it)
-        if (IsHitCandidate(*it, point)) return *it;
+        if (IsHitCandidate(*it, point))
+            return *it;
     return nullptr;
 }
 
 TWindow* TWindow::FindWindowAt(TPoint point, int depth) {
-    if (depth == 0) return nullptr;
+    if (depth == 0)
+        return nullptr;
     TWindow* w = ChildAt(point);
-    if (w == this) return this;
+    if (w == this)
+        return this;
     return w->FindWindowAt(w->ParentToLocal(point), depth - 1);
 }
 
 TWindow* TWindow::FindChildByName(const std::string& name, int depth) {
-    if (mName == name) return this;
-    if (depth == 0) return nullptr;
+    if (mName == name)
+        return this;
+    if (depth == 0)
+        return nullptr;
     for (TWindow* child : mChildren)
-        if (TWindow* hit = child->FindChildByName(name, depth - 1)) return hit;
+        if (TWindow* hit = child->FindChildByName(name, depth - 1))
+            return hit;
     return nullptr;
 }
 
 // Works on a copy, so a visitor may take children out of the list.
 void TWindow::ForEachChild(TWindowSpider& spider, bool fromBack) {
     std::vector<TWindow*> children = mChildren;
-    if (fromBack) std::reverse(children.begin(), children.end());
+    if (fromBack)
+        std::reverse(children.begin(), children.end());
     for (TWindow* child : children)
-        if (!spider.Visit(child)) break;
+        if (!spider.Visit(child))
+            break;
 }
 
 void TWindow::FitToChildren() {
@@ -243,18 +301,20 @@ void TWindow::FitToChildren() {
 
 TModalWindow* TWindow::GetModalParent() const {
     for (TWindow* w = mParent; w; w = w->mParent)
-        if (w->HasFlag(kWindowModalRoot) && w->IsKindOf(&TModalWindow::Create)) return static_cast<TModalWindow*>(w);
+        if (w->HasFlag(kWindowModalRoot) && w->IsKindOf(&TModalWindow::Create))
+            return static_cast<TModalWindow*>(w);
     return nullptr;
 }
 
 // The animation joins the task list of the window's modal layer (its own when it is one) on that layer's
 // clock; a window outside any layer uses the platform's list and clock.
 void TWindow::StartAnimation() {
-    if (mAnimation) return;
+    if (mAnimation)
+        return;
     auto animation = std::make_shared<TWindowAnim>(this);
-    TModalWindow* layer =
-        HasFlag(kWindowModalRoot) && IsKindOf(&TModalWindow::Create) ? static_cast<TModalWindow*>(this)
-                                                                      : GetModalParent();
+    TModalWindow* layer = HasFlag(kWindowModalRoot) && IsKindOf(&TModalWindow::Create)
+                              ? static_cast<TModalWindow*>(this)
+                              : GetModalParent();
     TTaskList* list = nullptr;
     if (layer) {
         animation->SetClock(&layer->GetClock());
@@ -263,18 +323,21 @@ void TWindow::StartAnimation() {
         animation->SetClock(nullptr);
         list = &platform->GetTaskList();
     }
-    if (!list) return;
+    if (!list)
+        return;
     mAnimation = animation.get();
     list->Add(std::move(animation));
 }
 
 void TWindow::ScheduleAnimation(int64_t delay, bool repeat, bool restartFromNow, bool catchUp) {
     StartAnimation();
-    if (mAnimation) mAnimation->Schedule(delay, repeat, restartFromNow, catchUp);
+    if (mAnimation)
+        mAnimation->Schedule(delay, repeat, restartFromNow, catchUp);
 }
 
 void TWindow::ForgetAnimation(TWindowAnim* animation) {
-    if (mAnimation == animation) mAnimation = nullptr;
+    if (mAnimation == animation)
+        mAnimation = nullptr;
 }
 
 namespace {
@@ -285,9 +348,12 @@ constexpr int kSizeRelative = 80000;
 
 // Position resolution against the parent's extent E: far edge, centred with an offset, or negative from the end.
 int ResolvePosition(int p, int size, int extent, bool alignGiven) {
-    if (p >= kBandHigh + 1) return p + extent - kMax;
-    if (p > kBandLow) return extent / 2 - size / 2 + p - kCenter;
-    if (!alignGiven && p < 0) return extent + p;
+    if (p >= kBandHigh + 1)
+        return p + extent - kMax;
+    if (p > kBandLow)
+        return extent / 2 - size / 2 + p - kCenter;
+    if (!alignGiven && p < 0)
+        return extent + p;
     return p;
 }
 
@@ -307,15 +373,18 @@ void ApplyBand(int& p, int& s, int extent) {
 void ResolveAxis(int& p, int& s, const TWindow* parent, int extent, bool centreBit, bool farBit, bool alignGiven) {
     if (p < kBandLow || p > kBandHigh) {
         if (centreBit) {
-            if (s == 0) return;
+            if (s == 0)
+                return;
             p -= s / 2;
         }
         if (farBit) {
-            if (s == 0) return;
+            if (s == 0)
+                return;
             p -= s;
         }
     }
-    if (!parent) return;
+    if (!parent)
+        return;
     if (s > kSizeRelative) {
         if (p <= kBandLow) {
             p = ResolvePosition(p, s, extent, alignGiven);
@@ -340,8 +409,12 @@ void ResolveAxis(int& p, int& s, const TWindow* parent, int extent, bool centreB
     }
 }
 
-bool IsRelativePosition(int p) { return p < 0 || p > kBandLow; }
-bool IsRelativeSize(int s) { return s < 0 || s > kSizeRelative; }
+bool IsRelativePosition(int p) {
+    return p < 0 || p > kBandLow;
+}
+bool IsRelativeSize(int s) {
+    return s < 0 || s > kSizeRelative;
+}
 
 } // namespace
 
@@ -355,10 +428,13 @@ void TWindow::ApplyStyleGeometry(const TWindowStyle& style) {
     int bits = alignGiven ? align : 0;
 
     if (mParent) {
-        if ((IsRelativePosition(x) || IsRelativeSize(w)) && mParent->Width() == 0) return;
-        if ((IsRelativePosition(y) || IsRelativeSize(h)) && mParent->Height() == 0) return;
+        if ((IsRelativePosition(x) || IsRelativeSize(w)) && mParent->Width() == 0)
+            return;
+        if ((IsRelativePosition(y) || IsRelativeSize(h)) && mParent->Height() == 0)
+            return;
     }
-    if ((IsRelativePosition(x) && w == 0) || (IsRelativePosition(y) && h == 0)) return;
+    if ((IsRelativePosition(x) && w == 0) || (IsRelativePosition(y) && h == 0))
+        return;
 
     int parentWidth = mParent ? mParent->Width() : 0;
     int parentHeight = mParent ? mParent->Height() : 0;

@@ -18,13 +18,13 @@ class TWindowStyle;
 
 // Flag bits of a window.
 enum EWindowFlag : int {
-    kWindowModalRoot = 0x1,     // A layer of the modal stack
-    kWindowTakesFocus = 0x2,    // Takes the keyboard focus when clicked
-    kWindowStatic = 0x4,        // May be rendered into the background cache
-    kWindowGroupStart = 0x8,    // First button of a radio group
-    kWindowEnabled = 0x100,     // Drawn and hit-tested
-    kWindowCached = 0x400,      // Rendered into the background cache in this frame
-    kWindowOpaque = 0x800,      // Covers what lies below it
+    kWindowModalRoot = 0x1,  // A layer of the modal stack
+    kWindowTakesFocus = 0x2, // Takes the keyboard focus when clicked
+    kWindowStatic = 0x4,     // May be rendered into the background cache
+    kWindowGroupStart = 0x8, // First button of a radio group
+    kWindowEnabled = 0x100,  // Drawn and hit-tested
+    kWindowCached = 0x400,   // Rendered into the background cache in this frame
+    kWindowOpaque = 0x800,   // Covers what lies below it
 };
 
 // Position values of styles: centred and measured from the far edge.

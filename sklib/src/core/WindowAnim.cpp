@@ -5,7 +5,10 @@
 
 // The window forgets its animation when the task goes first.
 TWindowAnim::~TWindowAnim() {
-    if (mWindow) mWindow->ForgetAnimation(this);
+    if (mWindow)
+        mWindow->ForgetAnimation(this);
 }
 
-bool TWindowAnim::Animate() { return mWindow && mWindow->OnAnimate(); }
+bool TWindowAnim::Animate() {
+    return mWindow && mWindow->OnAnimate();
+}

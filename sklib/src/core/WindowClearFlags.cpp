@@ -5,6 +5,7 @@
 
 bool TWindowClearFlags::Visit(TWindow* window) {
     window->ClearFlagsQuiet(mFlags);
-    if (mRecursive) window->ForEachChild(*this, false);
+    if (mRecursive)
+        window->ForEachChild(*this, false);
     return true;
 }

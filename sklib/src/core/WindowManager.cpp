@@ -35,10 +35,13 @@ bool IsRelativeMouse() {
 
 } // namespace
 
-TWindowManager* CurrentWindowManager() { return gCurrentManager; }
+TWindowManager* CurrentWindowManager() {
+    return gCurrentManager;
+}
 
 TWindowManager::TWindowManager() {
-    if (!gCurrentManager) gCurrentManager = this;
+    if (!gCurrentManager)
+        gCurrentManager = this;
 }
 
 // Pops every layer, deletes what is scheduled and the overlays; the queue and listeners go with the members.
@@ -53,20 +56,25 @@ TWindowManager::~TWindowManager() {
     DeleteScheduled();
     std::vector<TWindow*> overlays;
     overlays.swap(mOverlays);
-    for (TWindow* overlay : overlays) delete overlay;
+    for (TWindow* overlay : overlays)
+        delete overlay;
     DeleteScheduled();
     mQueue.clear();
     mListeners.clear();
-    if (gCurrentManager == this) gCurrentManager = nullptr;
+    if (gCurrentManager == this)
+        gCurrentManager = nullptr;
 }
 
 // ---- Events ----
 
 void TWindowManager::HandleEvent(const TPlatformEvent& event) {
-    if (event.kind == kEventNothing) return;
-    if (event.kind == kEventDisplayReset) mBackgroundCache.reset();
+    if (event.kind == kEventNothing)
+        return;
+    if (event.kind == kEventDisplayReset)
+        mBackgroundCache.reset();
     DeleteScheduled();
-    if (mModalStack.empty()) return;
+    if (mModalStack.empty())
+        return;
     TModalWindow* top = mModalStack.front();
     if (!top) {
         PostQuit();
@@ -108,7 +116,8 @@ void TWindowManager::HandleEvent(const TPlatformEvent& event) {
         break;
     default:
         ProcessMessages();
-        if (TModalWindow* now = GetTopModal()) DispatchEvent(now, event, false);
+        if (TModalWindow* now = GetTopModal())
+            DispatchEvent(now, event, false);
         break;
     }
 }
@@ -121,11 +130,15 @@ void TWindowManager::HandlePointer(const TPlatformEvent& event) {
     if (!mTracked.empty()) {
         std::vector<TWindow*> tracked = mTracked;
         for (TWindow* window : tracked) {
-            if (GetTopModal() != top) break;
-            if (!IsMouseTracked(window)) continue; // Left the list through an earlier handler
+            if (GetTopModal() != top)
+                break;
+            if (!IsMouseTracked(window))
+                continue; // Left the list through an earlier handler
             bool inside = window->GetScreenRect().Contains(point);
-            if (!inside && !relative) window->OnMouseLeave();
-            if (!IsMouseTracked(window) && !inside) continue;
+            if (!inside && !relative)
+                window->OnMouseLeave();
+            if (!IsMouseTracked(window) && !inside)
+                continue;
             TPlatformEvent local = event;
             if (!(relative && event.kind == kEventMouseMove)) {
                 TPoint p = window->ScreenToLocal(point);
@@ -136,10 +149,13 @@ void TWindowManager::HandlePointer(const TPlatformEvent& event) {
         }
         return;
     }
-    if (event.kind == kEventMouseMove && relative) return;
+    if (event.kind == kEventMouseMove && relative)
+        return;
     TWindow* window = top->FindWindowAt(top->ScreenToLocal(point), -1);
-    if (!window) return;
-    if (window != mUnderPointer && mDebugOutline) Invalidate();
+    if (!window)
+        return;
+    if (window != mUnderPointer && mDebugOutline)
+        Invalidate();
     mUnderPointer = window;
     TPlatformEvent local = event;
     TPoint p = window->ScreenToLocal(point);
@@ -152,23 +168,34 @@ void TWindowManager::LeaveTracked() {
     TModalWindow* top = GetTopModal();
     std::vector<TWindow*> tracked = mTracked;
     for (TWindow* window : tracked) {
-        if (GetTopModal() != top) break;
-        if (IsMouseTracked(window)) window->OnMouseLeave();
+        if (GetTopModal() != top)
+            break;
+        if (IsMouseTracked(window))
+            window->OnMouseLeave();
     }
 }
 
 bool TWindowManager::CallHandler(TWindow* window, const TPlatformEvent& event) {
     const TPoint point{event.x, event.y};
     switch (event.kind) {
-    case kEventLeftDown: return window->OnMouseDown(point);
-    case kEventOtherButton: return window->OnMouseButton(point, event.data);
-    case kEventLeftUp: return window->OnMouseUp(point);
-    case kEventMouseMove: return window->OnMouseMove(point);
-    case kEventMouseHover: return window->OnMouseHover(point);
-    case kEventKeyDown: return window->OnKeyDown(event.data, event.modifiers);
-    case kEventKeyUp: return window->OnKeyUp(event.data);
-    case kEventChar: return window->OnChar(static_cast<char>(event.data));
-    default: return false;
+    case kEventLeftDown:
+        return window->OnMouseDown(point);
+    case kEventOtherButton:
+        return window->OnMouseButton(point, event.data);
+    case kEventLeftUp:
+        return window->OnMouseUp(point);
+    case kEventMouseMove:
+        return window->OnMouseMove(point);
+    case kEventMouseHover:
+        return window->OnMouseHover(point);
+    case kEventKeyDown:
+        return window->OnKeyDown(event.data, event.modifiers);
+    case kEventKeyUp:
+        return window->OnKeyUp(event.data);
+    case kEventChar:
+        return window->OnChar(static_cast<char>(event.data));
+    default:
+        return false;
     }
 }
 
@@ -185,18 +212,23 @@ void TWindowManager::DispatchEvent(TWindow* window, const TPlatformEvent& event,
             }
         }
     }
-    if (handled) return;
+    if (handled)
+        return;
 
     if (window->HasFlag(kWindowModalRoot)) {
         std::string text;
-        if (event.kind == kEventLeftUp) text = "mouse:up";
-        if (event.kind == kEventKeyDown) text = std::string("raw:") + static_cast<char>(event.data);
-        if (!text.empty()) PostMessage(std::make_unique<TMessage>(kPressAnyKey, text));
+        if (event.kind == kEventLeftUp)
+            text = "mouse:up";
+        if (event.kind == kEventKeyDown)
+            text = std::string("raw:") + static_cast<char>(event.data);
+        if (!text.empty())
+            PostMessage(std::make_unique<TMessage>(kPressAnyKey, text));
         return;
     }
 
     TWindow* parent = window->GetParent();
-    if (!parent) return;
+    if (!parent)
+        return;
     TPlatformEvent up = event;
     const bool converts = IsPointerKind(event.kind) && !(event.kind == kEventMouseMove && IsRelativeMouse());
     if (converts) {
@@ -220,13 +252,15 @@ void TWindowManager::DispatchEvent(TWindow* window, const TPlatformEvent& event,
 void TWindowManager::SetFocus(TWindow* window) {
     TWindow* previous = mFocus;
     mFocus = window;
-    if (window) window->OnFocusGained(previous);
+    if (window)
+        window->OnFocusGained(previous);
 }
 
 // ---- Messages ----
 
 void TWindowManager::PostMessage(std::unique_ptr<TMessage> message) {
-    if (message) mQueue.push_back(std::move(message));
+    if (message)
+        mQueue.push_back(std::move(message));
 }
 
 void TWindowManager::ProcessMessages() {
@@ -239,7 +273,8 @@ void TWindowManager::ProcessMessages() {
 
 // Quit, listeners, the target and its parents up to the modal root, that layer's focus child, the scripts.
 void TWindowManager::SendMessage(std::unique_ptr<TMessage> message) {
-    if (!message) return;
+    if (!message)
+        return;
     if (message->GetKind() == kQuitNow) {
         PostQuit();
         return;
@@ -247,38 +282,49 @@ void TWindowManager::SendMessage(std::unique_ptr<TMessage> message) {
     TWindow* target = message->GetTarget();
     if (!target) {
         for (auto& listener : mListeners)
-            if (listener->Handle(*message)) return;
+            if (listener->Handle(*message))
+                return;
         target = mFocus ? mFocus : GetTopModal();
-        if (!target) return;
+        if (!target)
+            return;
     }
     TWindow* w = target;
     for (; w; w = w->GetParent()) {
-        if (w->OnMessage(*message)) return;
-        if (w->HasFlag(kWindowModalRoot)) break;
+        if (w->OnMessage(*message))
+            return;
+        if (w->HasFlag(kWindowModalRoot))
+            break;
     }
     if (w && w->IsKindOf(&TModalWindow::Create)) {
         TWindow* focusChild = static_cast<TModalWindow*>(w)->GetFocusChild();
-        if (focusChild && focusChild->OnMessage(*message)) return;
+        if (focusChild && focusChild->OnMessage(*message))
+            return;
     }
-    if (mScript) mScript->DeliverMessage(std::move(message));
+    if (mScript)
+        mScript->DeliverMessage(std::move(message));
 }
 
 void TWindowManager::AddMessageListener(std::unique_ptr<TMessageListener> listener) {
-    if (listener) mListeners.push_back(std::move(listener));
+    if (listener)
+        mListeners.push_back(std::move(listener));
 }
 
 void TWindowManager::PostQuit() {
-    if (TPlatform* platform = GetPlatform()) platform->PostQuit(0);
+    if (TPlatform* platform = GetPlatform())
+        platform->PostQuit(0);
 }
 
 // ---- Tracking, deletion, focus bookkeeping ----
 
 void TWindowManager::AddMouseTracker(TWindow* window) {
-    if (!window || IsMouseTracked(window)) return;
+    if (!window || IsMouseTracked(window))
+        return;
     mTracked.insert(mTracked.begin(), window);
 }
 
-void TWindowManager::RemoveMouseTracker(TWindow* window) { std::erase(mTracked, window); }
+void TWindowManager::RemoveMouseTracker(TWindow* window) {
+    std::erase(mTracked, window);
+}
 
 bool TWindowManager::IsMouseTracked(const TWindow* window) const {
     return std::find(mTracked.begin(), mTracked.end(), window) != mTracked.end();
@@ -287,12 +333,15 @@ bool TWindowManager::IsMouseTracked(const TWindow* window) const {
 // The window leaves its parent (when still attached) and waits for the next event; queued messages for it
 // or anything inside it lose their target.
 void TWindowManager::ScheduleDelete(TWindow* window) {
-    if (!window || std::find(mDeleteList.begin(), mDeleteList.end(), window) != mDeleteList.end()) return;
-    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+    if (!window || std::find(mDeleteList.begin(), mDeleteList.end(), window) != mDeleteList.end())
+        return;
+    if (TWindow* parent = window->GetParent())
+        parent->RemoveChild(window);
     mDeleteList.push_back(window);
     mUnderPointer = nullptr;
     for (auto& message : mQueue)
-        if (message->GetTarget() && window->Contains(message->GetTarget())) message->SetTarget(nullptr);
+        if (message->GetTarget() && window->Contains(message->GetTarget()))
+            message->SetTarget(nullptr);
     RemoveMouseTracker(window);
 }
 
@@ -300,24 +349,30 @@ void TWindowManager::DeleteScheduled() {
     while (!mDeleteList.empty()) {
         std::vector<TWindow*> batch;
         batch.swap(mDeleteList);
-        for (TWindow* window : batch) delete window;
+        for (TWindow* window : batch)
+            delete window;
         Invalidate();
     }
 }
 
 // No pointer to the window may survive it: pointer, focus, tracking, focus children, stack, lists, targets.
 void TWindowManager::OnWindowDestroyed(TWindow* window) {
-    if (mUnderPointer == window) mUnderPointer = nullptr;
-    if (mFocus == window) mFocus = nullptr;
+    if (mUnderPointer == window)
+        mUnderPointer = nullptr;
+    if (mFocus == window)
+        mFocus = nullptr;
     RemoveMouseTracker(window);
     std::erase(mModalStack, window);
-    if (mRoot == window) mRoot = nullptr;
+    if (mRoot == window)
+        mRoot = nullptr;
     for (TModalWindow* layer : mModalStack)
-        if (layer && layer->GetFocusChild() == window) layer->SetFocusChild(nullptr);
+        if (layer && layer->GetFocusChild() == window)
+            layer->SetFocusChild(nullptr);
     std::erase(mDeleteList, window);
     std::erase(mOverlays, window);
     for (auto& message : mQueue)
-        if (message->GetTarget() == window) message->SetTarget(nullptr);
+        if (message->GetTarget() == window)
+            message->SetTarget(nullptr);
 }
 
 void TWindowManager::AddOverlay(TWindow* window) {
@@ -335,7 +390,8 @@ void TWindowManager::RemoveOverlay(TWindow* window) {
 // ---- The modal stack ----
 
 void TWindowManager::SetRoot(TModalWindow* root, int width, int height) {
-    if (!root) return;
+    if (!root)
+        return;
     if (mRoot) {
         Log("ERROR: The root screen is already set");
         return;
@@ -357,7 +413,8 @@ void TWindowManager::PushModal(TModalWindow* window) {
     mUnderPointer = nullptr;
     std::vector<TWindow*> tracked;
     tracked.swap(mTracked);
-    for (TWindow* w : tracked) w->OnMouseLeave();
+    for (TWindow* w : tracked)
+        w->OnMouseLeave();
     mTracked.clear();
 
     if (TModalWindow* previous = GetTopModal()) {
@@ -374,7 +431,8 @@ void TWindowManager::PushModal(TModalWindow* window) {
 }
 
 void TWindowManager::PopModal() {
-    if (mModalStack.empty()) return;
+    if (mModalStack.empty())
+        return;
     TModalWindow* layer = mModalStack.front();
     mModalStack.pop_front();
     if (layer) {
@@ -403,22 +461,28 @@ void TWindowManager::CloseModal(const std::string& name) {
             break;
         }
     }
-    if (!found) return;
+    if (!found)
+        return;
     while (!mModalStack.empty()) {
         TModalWindow* removed = mModalStack.front();
         PopModal();
-        if (removed == found) break;
+        if (removed == found)
+            break;
     }
-    if (TModalWindow* top = GetTopModal()) top->GetClock().Resume();
+    if (TModalWindow* top = GetTopModal())
+        top->GetClock().Resume();
 }
 
 void TWindowManager::ResetScriptParents(TWindow* top) {
-    if (mScript) mScript->ResetParentStack(top);
+    if (mScript)
+        mScript->ResetParentStack(top);
 }
 
 // ---- Settings ----
 
-void TWindowManager::SetScriptBindings(std::unique_ptr<TScriptBindings> bindings) { mScript = std::move(bindings); }
+void TWindowManager::SetScriptBindings(std::unique_ptr<TScriptBindings> bindings) {
+    mScript = std::move(bindings);
+}
 
 void TWindowManager::RegisterWindowType(const std::string& name, ClassId classId) {
     if (!mScript) {
@@ -428,7 +492,9 @@ void TWindowManager::RegisterWindowType(const std::string& name, ClassId classId
     mScript->RegisterWindowType(name, classId);
 }
 
-void TWindowManager::SetHoverHandler(std::unique_ptr<THoverHandler> handler) { mHoverHandler = std::move(handler); }
+void TWindowManager::SetHoverHandler(std::unique_ptr<THoverHandler> handler) {
+    mHoverHandler = std::move(handler);
+}
 
 void TWindowManager::SetBackgroundCache(std::unique_ptr<TBackgroundCache> cache) {
     mBackgroundCache = std::move(cache);
@@ -450,12 +516,17 @@ void TWindowManager::SetDebugOutline(bool on) {
 void TWindowManager::Render(bool force) {
     TPlatform* platform = GetPlatform();
     TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
-    if (!renderer || mRenderSuspended || !mDirty) return;
-    if (!renderer->IsFullScreen() && renderer->IsLost()) return;
+    if (renderer && renderer->IsFrameWanted())
+        mDirty = true; // A screenshot waits for a frame
+    if (!renderer || mRenderSuspended || !mDirty)
+        return;
+    if (!renderer->IsFullScreen() && renderer->IsLost())
+        return;
 
     const uint64_t now = platform->GetTime();
     const uint64_t period = platform->IsActive() ? kForegroundFrameMs : kBackgroundFrameMs;
-    if (!force && mDrewOnce && now - mLastFrame < period) return;
+    if (!force && mDrewOnce && now - mLastFrame < period)
+        return;
     mLastFrame = now;
     mDrewOnce = true;
     mPaintAborted = false;
@@ -465,7 +536,8 @@ void TWindowManager::Render(bool force) {
         clear.Visit(mModalStack.back());
     }
     if (TModalWindow* top = GetTopModal()) {
-        if (TTaskList* tasks = platform->FindTaskList()) tasks->Run(TTask::kPaintPass);
+        if (TTaskList* tasks = platform->FindTaskList())
+            tasks->Run(TTask::kPaintPass);
         top->RunTasks(TTask::kPaintPass);
         mDirty = false;
     }
@@ -475,24 +547,28 @@ void TWindowManager::Render(bool force) {
             DrawLayers(kDrawCache);
             mBackgroundCache->EndCapture(*renderer);
         }
-        if (!renderer->BeginDraw()) return;
+        if (!renderer->BeginDraw())
+            return;
         renderer->Clear(mBackground);
         mBackgroundCache->Draw(*renderer);
         DrawLayers(kDrawSkipCached);
     } else {
-        if (!renderer->BeginDraw()) return;
+        if (!renderer->BeginDraw())
+            return;
         renderer->Clear(mBackground);
         DrawLayers(kDrawNormal);
     }
     std::vector<TWindow*> overlays = mOverlays;
-    for (TWindow* overlay : overlays) DrawTree(overlay, kDrawNormal, true);
+    for (TWindow* overlay : overlays)
+        DrawTree(overlay, kDrawNormal, true);
     DrawOutline(*renderer);
     renderer->EndDraw();
     ++mFrames;
 }
 
 void TWindowManager::DrawOutline(TRenderer& renderer) {
-    if (!mDebugOutline || !mUnderPointer) return;
+    if (!mDebugOutline || !mUnderPointer)
+        return;
     const TRect r = mUnderPointer->GetScreenRect();
     const uint32_t colour = 0xffff00ffu;
     const int w = kOutlineWidth;
@@ -505,9 +581,11 @@ void TWindowManager::DrawOutline(TRenderer& renderer) {
 // From the highest opaque full-screen layer (or the bottom) up to the top; the cache pass leaves out the top.
 void TWindowManager::DrawLayers(int kind) {
     TPlatform* platform = GetPlatform();
-    if (mPaintAborted || !platform || !platform->GetPump().IsActive() || mModalStack.empty()) return;
+    if (mPaintAborted || !platform || !platform->GetPump().IsActive() || mModalStack.empty())
+        return;
     if (kind == kDrawSkipCached || mTopModalOnly) {
-        if (mModalStack.front()) DrawTree(mModalStack.front(), kind, true);
+        if (mModalStack.front())
+            DrawTree(mModalStack.front(), kind, true);
         return;
     }
     size_t start = mModalStack.size() - 1;
@@ -520,33 +598,40 @@ void TWindowManager::DrawLayers(int kind) {
         }
     }
     for (size_t i = start + 1; i-- > 0;) {
-        if (kind == kDrawCache && i == 0) continue;
-        if (mModalStack[i]) DrawTree(mModalStack[i], kind, true);
-        if (mPaintAborted) return;
+        if (kind == kDrawCache && i == 0)
+            continue;
+        if (mModalStack[i])
+            DrawTree(mModalStack[i], kind, true);
+        if (mPaintAborted)
+            return;
     }
 }
 
 // One window clipped to its screen rectangle, then its children oldest first (the newest on top); modal
 // layers among the children are drawn by DrawLayers, not here.
 void TWindowManager::DrawTree(TWindow* window, int kind, bool layer) {
-    if (!window->HasFlag(kWindowEnabled)) return;
+    if (!window->HasFlag(kWindowEnabled))
+        return;
     if (kind == kDrawCache) {
         TWindow* parent = window->GetParent();
         bool parentCached = layer || (parent && parent->HasFlag(kWindowCached));
-        if (!window->HasFlag(kWindowStatic) || !parentCached) return;
+        if (!window->HasFlag(kWindowStatic) || !parentCached)
+            return;
         window->AddFlagsQuiet(kWindowCached);
     } else if (kind == kDrawSkipCached && window->HasFlag(kWindowCached)) {
         return;
     }
     TPlatform* platform = GetPlatform();
     TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
-    if (!renderer) return;
+    if (!renderer)
+        return;
     TRect clip = renderer->PushClipRect(window->GetScreenRect());
     if (!clip.IsEmpty()) {
         window->Draw();
         std::vector<TWindow*> children = window->GetChildren();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (!(*it)->HasFlag(kWindowModalRoot)) DrawTree(*it, kind);
+            if (!(*it)->HasFlag(kWindowModalRoot))
+                DrawTree(*it, kind);
         window->PostDraw();
     }
     renderer->PopClipRect();

@@ -36,6 +36,8 @@ bool TRenderer::Restore() {
     return SetDisplayMode(mWidth, mHeight, IsFullScreen());
 }
 
+bool TRenderer::IsFrameWanted() const { return mAutomation && mAutomation->ScreenshotDue(); }
+
 bool TRenderer::BeginDraw() {
     if (mDrawing) {
         Log("BeginDraw called when already drawing");

@@ -45,6 +45,8 @@ public:
     bool Restore();
 
     void SetAutomation(TAutomation* automation) { mAutomation = automation; }
+    // A screenshot is due: the next frame must be drawn even when nothing changed.
+    bool IsFrameWanted() const;
 
 private:
     TDisplayDevice& mDisplay;
