@@ -40,6 +40,18 @@ void BM_HandleEventAndRender(benchmark::State& state) {
 }
 BENCHMARK(BM_HandleEventAndRender);
 
+// The event half alone: hit test, dispatch and bubbling of one pointer move, no frame.
+void BM_HandlePointerEvent(benchmark::State& state) {
+    THeadlessPlatform headless;
+    BuildTree(headless.Manager());
+    int i = 0;
+    for (auto _ : state) {
+        headless.Send(kEventMouseMove, (i * 37) % 800, (i * 53) % 600);
+        ++i;
+    }
+}
+BENCHMARK(BM_HandlePointerEvent);
+
 void BM_FindWindowAt(benchmark::State& state) {
     THeadlessPlatform headless;
     BuildTree(headless.Manager());
