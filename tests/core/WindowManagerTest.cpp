@@ -2,6 +2,7 @@
 // focus, press-any-key messages, message delivery, deferred deletion, the modal stack, painting order, clip,
 // opaque layers, frame pacing, the background-cache passes and the debug outline.
 #include "core/BackgroundCache.h"
+#include "core/HoverHandler.h"
 #include "core/Message.h"
 #include "core/MessageListener.h"
 #include "core/ModalWindow.h"
@@ -264,7 +265,53 @@ TEST_F(WindowManagerTest, PopModalLeavesTheClockOfTheNewTopPaused) {
     (void)inside;
 }
 
+TEST_F(WindowManagerTest, ReturnInALayerSendsTheDefaultActionFromTheFocusWindow) {
+    manager.SetScriptBindings(std::make_unique<TRecordingScript>(log));
+    TModalWindow* dialog = Push("dialog");
+    TProbeWindow* edit = Probe(dialog, "edit", {0, 0, 100, 20});
+    manager.SetFocus(edit);
+    Take();
+    headless.Send(kEventChar, 0, 0, '\r'); // The edit does not take it: it bubbles to the layer
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Message edit 2 ", "Script 2 "}));
+    headless.Send(kEventChar, 0, 0, 'x');
+    EXPECT_EQ(Take(), std::vector<std::string>{});
+    (void)dialog;
+}
+
+TEST_F(WindowManagerTest, HoverAsksTheHoverHandlerAndPointerLeftReachesTrackedWindows) {
+    struct THandler : THoverHandler {
+        std::vector<std::string>& log;
+        explicit THandler(std::vector<std::string>& log) : log(log) {}
+        bool Hover(TWindow* w, TPoint p) override {
+            log.push_back("Hover " + w->GetName() + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+            return true;
+        }
+    };
+    TProbeWindow* tip = Probe(root, "tip", {100, 100, 200, 200});
+    headless.Send(kEventMouseHover, 110, 120); // No handler: nothing happens
+    manager.SetHoverHandler(std::make_unique<THandler>(log));
+    headless.Send(kEventMouseHover, 110, 120);
+    EXPECT_EQ(Lines("Hover"), (std::vector<std::string>{"Hover tip 10 20"}));
+
+    manager.AddMouseTracker(tip);
+    Take();
+    headless.Send(kEventMouseLeave);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Leave tip"}));
+    EXPECT_FALSE(manager.IsMouseTracked(tip));
+}
+
 // ---- Painting ----
+
+TEST_F(WindowManagerTest, OverlaysArePaintedAboveEveryLayer) {
+    auto* cursor = new TProbeWindow(log, "cursor");
+    cursor->SetSize(16, 16);
+    manager.AddOverlay(cursor);
+    TModalWindow* dialog = Push("dialog", 300, 200);
+    Probe(dialog, "ok", {0, 0, 20, 20});
+    Take();
+    Frame();
+    EXPECT_EQ(Lines("Draw"), (std::vector<std::string>{"Draw ok 0 0 20 20", "Draw cursor 0 0 16 16"}));
+}
 
 TEST_F(WindowManagerTest, DrawsBackToFrontClippedToEachWindow) {
     Probe(root, "a", {0, 0, 100, 100});
