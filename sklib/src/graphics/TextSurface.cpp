@@ -1,0 +1,8 @@
+// The text's drawable surface (pixels kept on the CPU side for now).
+#include "graphics/TextSurface.h"
+
+void TTextSurface::Upload(const TPicture& picture) { mPicture = picture; }
+
+void TTextSurface::Draw(TRenderer& renderer, int x, int y, uint32_t argb) const {
+    // Drawing needs the engine's textures; nothing is drawn until the surface is one.
+}

@@ -1,0 +1,23 @@
+// Where a painted text goes to be drawn: the picture becomes a texture and is drawn as one quad per frame.
+// Until textures exist in the engine this keeps the pixels and draws nothing; it is the single place that
+// changes when they arrive (upload with Lock/Unlock, draw the texture's quad through the renderer).
+#pragma once
+
+#include "platform/DisplayDevice.h"
+
+#include <cstdint>
+
+class TRenderer;
+
+class TTextSurface {
+public:
+    // Takes the painted pixels as the surface's picture.
+    void Upload(const TPicture& picture);
+    // Draws the picture with its top-left corner at (x, y), tinted by the ARGB colour.
+    void Draw(TRenderer& renderer, int x, int y, uint32_t argb) const;
+    bool HasPixels() const { return !mPicture.pixels.empty(); }
+    const TPicture& GetPicture() const { return mPicture; }
+
+private:
+    TPicture mPicture;
+};
