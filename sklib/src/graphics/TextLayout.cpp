@@ -137,7 +137,7 @@ int Quarter(float pixels) { return static_cast<int>(std::lround(pixels * 4.0f));
 class TLayoutRun {
 public:
     TLayoutRun(TTextLayout& out, int maxWidth, const TTextStyle& style)
-        : mOut(out), mMaxWidth(maxWidth > 0 ? maxWidth * 4 : 0), mLegacy(IsLegacyLineWrap()) {
+        : mOut(out), mMaxWidth(maxWidth > 0 ? maxWidth * 4 : 0), mLegacy(out.mForceLegacyWrap || IsLegacyLineWrap()) {
         TFontEntry first;
         first.face = style.font;
         first.font = GetFont(style.font);

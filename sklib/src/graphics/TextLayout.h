@@ -48,6 +48,8 @@ public:
     // The id of the link under the point (block pixels), empty when none.
     std::string GetLinkAt(TPoint point) const;
     const TTextCursor& GetCursor() const { return mCursor; }
+    // Uses the older line-wrapping rule whatever the "legacylinewrap" setting says (tests, tools).
+    void ForceLegacyWrap(bool on) { mForceLegacyWrap = on; }
 
 private:
     friend class TLayoutRun;
@@ -58,4 +60,5 @@ private:
     TTextCursor mCursor;
     int mWidth = 0;
     int mHeight = 0;
+    bool mForceLegacyWrap = false;
 };
