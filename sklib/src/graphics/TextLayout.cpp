@@ -2,6 +2,8 @@
 // outline, pending tab) changes as tags are met; each character becomes a placed glyph; a line ends at a line
 // feed, "br" or "/p", or when the next glyph would end beyond the maximum width, and is then cut after its
 // last space (the space stays on the line) or, without a space, before the glyph that does not fit.
+// The older rule ("legacylinewrap") measures glyphs by their advance only and breaks only at spaces, so a word
+// longer than the width runs past it instead of being cut.
 #include "graphics/TextLayout.h"
 
 #include "core/Config.h"
