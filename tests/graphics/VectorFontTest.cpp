@@ -1,11 +1,13 @@
 // The ".mvec" reader: records from offset 12, binary search, ascent and descent, and damaged files that must
 // be cut or refused without reading outside the bytes.
 #include "FontFixture.h"
+#include "graphics/TextLayout.h"
 #include "graphics/VectorFont.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using fixture::TFontBuilder;
 
@@ -117,4 +119,38 @@ TEST(VectorFont_Assets, GameFontsHoldLatinAndCyrillic) {
         EXPECT_GT(font->GetDescent(), 0.2f);
         EXPECT_EQ(folder.ReadLog(), "");
     }
+}
+
+TEST(VectorFont_Damaged, RandomlyDamagedFontsLayOutAndPaintSafely) {
+    fixture::TFontFolder folder;
+    folder.CopyAsset("fonts/default.mvec");
+    std::vector<uint8_t> original;
+    ASSERT_TRUE(ReadFontFile("fonts/default.mvec", original));
+    std::mt19937 random(8);
+    TGlyphCache cache;
+    TGlyphMask mask;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint8_t> bytes = original;
+        // Scatter random bytes, sometimes over the records, sometimes cut the file.
+        int hits = 1 + static_cast<int>(random() % 64);
+        for (int i = 0; i < hits; ++i) {
+            size_t at = round % 2 ? random() % bytes.size() : 4 + random() % (12 + 18 * 40);
+            bytes[at] = static_cast<uint8_t>(random());
+        }
+        if (round % 5 == 0) bytes.resize(random() % bytes.size());
+        std::shared_ptr<TVectorFont> font = TVectorFont::FromBytes(bytes, "damaged");
+        for (int g = 0; g < font->GetGlyphCount(); ++g) {
+            cache.Render(*font, g, 24, round % 4 == 0 ? TPlacedGlyph::kBold | TPlacedGlyph::kItalic : 0, g & 3,
+                         round % 3 == 0 ? 1.5f : 0.0f, mask);
+            ASSERT_LE(mask.width, 2 * 2048 + 2);
+            ASSERT_LE(mask.height, 2 * 2048 + 2);
+            ASSERT_EQ(mask.alpha.size(), static_cast<size_t>(mask.width) * mask.height);
+        }
+    }
+    // Giant markup numbers are held to sizes a screen can use.
+    TTextLayout layout;
+    TTextStyle style;
+    layout.Layout("<font size=1e30>a</font><outline size=99999>b<tab pos=-5>c<br pad=1e9>d", 100, style);
+    EXPECT_FLOAT_EQ(layout.GetLines().at(0)->glyphs.at(0).size, 1000);
+    EXPECT_FLOAT_EQ(layout.GetLines().at(1)->glyphs.at(0).outlineWidth, 16);
 }

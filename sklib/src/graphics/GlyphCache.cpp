@@ -85,10 +85,12 @@ void TGlyphCache::Render(const TVectorFont& font, int glyph, float size, uint8_t
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    mask.left = static_cast<int>(std::floor(minX));
-    mask.top = static_cast<int>(std::floor(minY));
-    mask.width = static_cast<int>(std::ceil(maxX)) - mask.left + 1;
-    mask.height = static_cast<int>(std::ceil(maxY)) - mask.top + 1;
+    // A damaged font may place points far away: the mask keeps to a box around the pen that its size allows.
+    float limit = std::min(size * 4.0f + 64.0f, kMaxMaskReach);
+    mask.left = static_cast<int>(std::floor(std::clamp(minX, -limit, limit)));
+    mask.top = static_cast<int>(std::floor(std::clamp(minY, -limit, limit)));
+    mask.width = static_cast<int>(std::ceil(std::clamp(maxX, -limit, limit))) - mask.left + 1;
+    mask.height = static_cast<int>(std::ceil(std::clamp(maxY, -limit, limit))) - mask.top + 1;
     for (TVec2& p : mPaths.points) {
         p.x -= mask.left;
         p.y -= mask.top;

@@ -26,6 +26,8 @@ class TGlyphCache {
 public:
     static constexpr size_t kMaxEntries = 4096;
     static constexpr float kItalicSlant = 0.2f;
+    // Pixels a glyph's mask may reach from its pen in any direction.
+    static constexpr float kMaxMaskReach = 2048.0f;
 
     // The mask of the glyph at this size and style (TPlacedGlyph flags), the pen phase quarter pixels right of
     // a whole pixel, widened by outlineWidth pixels when that is above 0.

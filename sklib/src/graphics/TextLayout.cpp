@@ -20,6 +20,10 @@ namespace {
 
 constexpr size_t kMaxFontEntries = 32;
 constexpr float kDefaultOutlineWidth = 2.0f;
+// Markup numbers are kept in ranges a screen can use, so that no text asks for giant pictures or overflows.
+constexpr float kMaxFontSize = 1000.0f;
+constexpr float kMaxOutlineWidth = 16.0f;
+constexpr float kMaxOffset = 100000.0f;
 
 struct TFontEntry {
     std::string face;
@@ -143,7 +147,7 @@ public:
         TFontEntry first;
         first.face = style.font;
         first.font = GetFont(style.font);
-        first.size = style.size;
+        first.size = std::clamp(style.size, 0.0f, kMaxFontSize);
         first.colour = style.colour;
         mFonts.push_back(std::move(first));
         mAlignments.push_back((style.flags & TTextStyle::kHAlignRight)    ? 2
@@ -228,7 +232,8 @@ void TLayoutRun::HandleTag(const TTag& tag) {
     uint32_t colour = 0;
     if (n == "br") {
         const std::string* pad = tag.Find("pad");
-        EndLine(pad && ParseNumber(*pad, number) ? static_cast<int>(std::lround(number)) : 0);
+        bool padded = pad && ParseNumber(*pad, number);
+        EndLine(padded ? static_cast<int>(std::lround(std::clamp(number, -kMaxFontSize, kMaxFontSize))) : 0);
     } else if (n == "/p") {
         EndLine(0);
     } else if (n == "a") {
@@ -258,7 +263,7 @@ void TLayoutRun::HandleTag(const TTag& tag) {
         if (mFonts.size() >= kMaxFontEntries) return;
         TFontEntry entry = mFonts.back();
         if (const std::string* size = tag.Find("size"); size && ParseNumber(*size, number) && number > 0) {
-            entry.size = number;
+            entry.size = std::min(number, kMaxFontSize);
         }
         if (const std::string* c = tag.Find("color"); c && ParseColour(*c, true, colour)) entry.colour = colour;
         if (const std::string* face = tag.Find("face"); face && !face->empty()) {
@@ -273,12 +278,14 @@ void TLayoutRun::HandleTag(const TTag& tag) {
         if (const std::string* c = tag.Find("color")) ParseColour(*c, false, mOutlineColour);
         mOutlineWidth = kDefaultOutlineWidth;
         if (const std::string* size = tag.Find("size"); size && ParseNumber(*size, number) && number >= 0) {
-            mOutlineWidth = number;
+            mOutlineWidth = std::min(number, kMaxOutlineWidth);
         }
     } else if (n == "/outline") {
         mOutlineWidth = 0;
     } else if (n == "tab") {
-        if (const std::string* p = tag.Find("pos"); p && ParseNumber(*p, number)) mTab = Quarter(number);
+        if (const std::string* p = tag.Find("pos"); p && ParseNumber(*p, number)) {
+            mTab = Quarter(std::clamp(number, 0.0f, kMaxOffset));
+        }
     }
     // Any other tag does nothing.
 }
