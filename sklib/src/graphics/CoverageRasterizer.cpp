@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void TCoverageRasterizer::Reset(int width, int height) {
     mWidth = std::max(0, width);
@@ -81,7 +86,29 @@ void TCoverageRasterizer::Resolve(uint8_t* out, int pitch) const {
         const float* line = mArea.data() + static_cast<size_t>(row) * mStride;
         uint8_t* dest = out + static_cast<size_t>(row) * pitch;
         float sum = 0;
-        for (int x = 0; x < mWidth; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: a prefix sum inside the register, carried on from the previous four.
+        const __m128 signBits = _mm_set1_ps(-0.0f);
+        const __m128 one = _mm_set1_ps(1.0f);
+        const __m128 scale = _mm_set1_ps(255.0f);
+        __m128 carry = _mm_setzero_ps();
+        for (; x + 4 <= mWidth; x += 4) {
+            __m128 v = _mm_loadu_ps(line + x);
+            v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+            v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+            v = _mm_add_ps(v, carry);
+            carry = _mm_shuffle_ps(v, v, 0xff);
+            __m128 c = _mm_mul_ps(_mm_min_ps(_mm_andnot_ps(signBits, v), one), scale);
+            __m128i words = _mm_cvtps_epi32(c);
+            words = _mm_packs_epi32(words, words);
+            words = _mm_packus_epi16(words, words);
+            int packed = _mm_cvtsi128_si32(words);
+            std::memcpy(dest + x, &packed, 4);
+        }
+        sum = _mm_cvtss_f32(carry);
+#endif
+        for (; x < mWidth; ++x) {
             sum += line[x];
             float c = std::min(1.0f, std::fabs(sum));
             dest[x] = static_cast<uint8_t>(c * 255.0f + 0.5f);

@@ -76,7 +76,9 @@ void TGlyphCache::Render(const TVectorFont& font, int glyph, float size, uint8_t
     mPaths.Clear();
     mDrawer.SetTransform(scale, slant, phase * 0.25f, 0.0f);
     mDrawer.Convert(font.GetProgram(glyph), mPaths);
-    mask = TGlyphMask{};
+    // The mask's pixel buffer is reused from call to call.
+    mask.left = mask.top = mask.width = mask.height = 0;
+    mask.alpha.clear();
     if (mPaths.points.empty()) return;
     float minX = mPaths.points[0].x, maxX = minX, minY = mPaths.points[0].y, maxY = minY;
     for (const TVec2& p : mPaths.points) {
