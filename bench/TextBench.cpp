@@ -24,8 +24,8 @@ const char* const kGlyphs = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXY
 // 500 characters of plain prose.
 std::string Paragraph() {
     std::string text;
-    const char* words[] = {"balls", "slide", "toward", "the", "lowest", "slot", "of", "each", "ring", "and",
-                           "three", "in", "a", "row", "pop", "for", "points", "while", "clock", "runs"};
+    const char* words[] = {"balls", "slide", "toward", "the", "lowest", "slot", "of",     "each",  "ring",  "and",
+                           "three", "in",    "a",      "row", "pop",    "for",  "points", "while", "clock", "runs"};
     for (size_t i = 0; text.size() < 500; ++i) {
         text += words[(i * 7) % 20];
         text += ' ';
@@ -135,7 +135,8 @@ BENCHMARK(BM_ParagraphFreeType)->Unit(benchmark::kMicrosecond);
 void BM_GlyphFill(benchmark::State& state) {
     std::shared_ptr<TVectorFont> font = Font();
     std::vector<int> glyphs;
-    for (const char* c = kGlyphs; *c; ++c) glyphs.push_back(font->FindGlyph(static_cast<unsigned char>(*c)));
+    for (const char* c = kGlyphs; *c; ++c)
+        glyphs.push_back(font->FindGlyph(static_cast<unsigned char>(*c)));
     TGlyphCache cache;
     TGlyphMask mask;
     float size = static_cast<float>(state.range(0));
@@ -157,7 +158,8 @@ void BM_GlyphFillFreeType(benchmark::State& state) {
     FT_New_Face(library, kTtf, 0, &face);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(state.range(0)));
     std::vector<FT_UInt> glyphs;
-    for (const char* c = kGlyphs; *c; ++c) glyphs.push_back(FT_Get_Char_Index(face, static_cast<unsigned char>(*c)));
+    for (const char* c = kGlyphs; *c; ++c)
+        glyphs.push_back(FT_Get_Char_Index(face, static_cast<unsigned char>(*c)));
     for (auto _ : state) {
         for (FT_UInt glyph : glyphs) {
             FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING);

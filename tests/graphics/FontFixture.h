@@ -54,7 +54,8 @@ public:
     }
     // A box glyph filling its extents, or the lone end command for a space.
     TFontBuilder& AddBox(uint32_t code, int16_t advance, int16_t top, int16_t bottom) {
-        if (code == ' ') return Add({code, 0, 0, 0, 0, advance, {0x08}});
+        if (code == ' ')
+            return Add({code, 0, 0, 0, 0, advance, {0x08}});
         return Add({code, 0, advance, top, bottom, advance, BoxProgram(0, top, advance, bottom)});
     }
 
@@ -67,11 +68,13 @@ public:
         uint32_t offset = 12 + 18 * static_cast<uint32_t>(mGlyphs.size());
         for (const TGlyph& g : mGlyphs) {
             Put32(out, g.code);
-            for (int16_t v : {g.left, g.right, g.top, g.bottom, g.advance}) Put16(out, static_cast<uint16_t>(v));
+            for (int16_t v : {g.left, g.right, g.top, g.bottom, g.advance})
+                Put16(out, static_cast<uint16_t>(v));
             Put32(out, offset);
             offset += static_cast<uint32_t>(g.program.size());
         }
-        for (const TGlyph& g : mGlyphs) out.insert(out.end(), g.program.begin(), g.program.end());
+        for (const TGlyph& g : mGlyphs)
+            out.insert(out.end(), g.program.begin(), g.program.end());
         return out;
     }
 
@@ -80,7 +83,8 @@ public:
         out.push_back(static_cast<uint8_t>(v >> 8));
     }
     static void Put32(std::vector<uint8_t>& out, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
     }
 
 private:
@@ -93,9 +97,11 @@ inline std::vector<uint8_t> MonoFont() {
     TFontBuilder builder;
     builder.AddBox(' ', 64, 0, 0);
     builder.AddBox('<', 64, -60, 0).AddBox('>', 64, -60, 0);
-    for (uint32_t c = 'A'; c <= 'Z'; ++c) builder.AddBox(c, 64, -90, 0);
+    for (uint32_t c = 'A'; c <= 'Z'; ++c)
+        builder.AddBox(c, 64, -90, 0);
     builder.AddBox('\\', 64, -90, 0).AddBox('_', 64, 0, 10);
-    for (uint32_t c = 'a'; c <= 'z'; ++c) builder.AddBox(c, 64, -70, c == 'y' ? 20 : 0);
+    for (uint32_t c = 'a'; c <= 'z'; ++c)
+        builder.AddBox(c, 64, -70, c == 'y' ? 20 : 0);
     return builder.Build();
 }
 

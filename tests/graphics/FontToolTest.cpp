@@ -45,7 +45,8 @@ double Hausdorff(const std::vector<TPolyline>& a, const std::vector<TPolyline>& 
             for (const mkfont::TPointD& p : line) {
                 double best = 1e9;
                 for (const TPolyline& other : to) {
-                    for (size_t i = 0; i + 1 < other.size(); ++i) best = std::min(best, SegmentDistance(p, other[i], other[i + 1]));
+                    for (size_t i = 0; i + 1 < other.size(); ++i)
+                        best = std::min(best, SegmentDistance(p, other[i], other[i + 1]));
                 }
                 worst = std::max(worst, best);
             }
@@ -94,7 +95,9 @@ std::vector<TPolyline> FreeTypeContours(FT_Face face, uint32_t code) {
 // The glyph's contours read back from an outline program, with its curves exact (not flattened).
 std::vector<TPolyline> ProgramContours(std::span<const uint8_t> program) {
     std::vector<TPolyline> contours;
-    auto s16 = [&](size_t at) { return static_cast<double>(static_cast<int16_t>(program[at] | (program[at + 1] << 8))); };
+    auto s16 = [&](size_t at) {
+        return static_cast<double>(static_cast<int16_t>(program[at] | (program[at + 1] << 8)));
+    };
     size_t pos = 0;
     mkfont::TPointD last;
     while (pos < program.size() && program[pos] != 0x08) {
@@ -129,8 +132,10 @@ protected:
         ASSERT_EQ(FT_New_Face(mLibrary, kDejaVuSans, 0, &mFace), 0) << kDejaVuSans;
     }
     void TearDown() override {
-        if (mFace) FT_Done_Face(mFace);
-        if (mLibrary) FT_Done_FreeType(mLibrary);
+        if (mFace)
+            FT_Done_Face(mFace);
+        if (mLibrary)
+            FT_Done_FreeType(mLibrary);
     }
     FT_Library mLibrary = nullptr;
     FT_Face mFace = nullptr;
@@ -164,9 +169,9 @@ TEST(FontTool_Cubic, QuadraticsStayWithinTolerance) {
         mkfont::TPointD p0, p1, p2, p3;
     };
     const TCase cases[] = {
-        {{0, 0}, {0, 100}, {100, 100}, {100, 0}},    // Arch
-        {{0, 0}, {300, 50}, {-200, 50}, {100, 0}},   // Loop-like S
-        {{0, 0}, {10, 10}, {20, 20}, {30, 30}},      // Straight
+        {{0, 0}, {0, 100}, {100, 100}, {100, 0}},  // Arch
+        {{0, 0}, {300, 50}, {-200, 50}, {100, 0}}, // Loop-like S
+        {{0, 0}, {10, 10}, {20, 20}, {30, 30}},    // Straight
         {{-500, 20}, {-480, -900}, {700, 900}, {800, -40}},
     };
     for (const TCase& c : cases) {
@@ -177,8 +182,9 @@ TEST(FontTool_Cubic, QuadraticsStayWithinTolerance) {
         TPolyline cubic{c.p0}, approximation{c.p0};
         for (int i = 1; i <= 400; ++i) {
             double t = i / 400.0, u = 1 - t;
-            cubic.push_back({u * u * u * c.p0.x + 3 * u * u * t * c.p1.x + 3 * u * t * t * c.p2.x + t * t * t * c.p3.x,
-                             u * u * u * c.p0.y + 3 * u * u * t * c.p1.y + 3 * u * t * t * c.p2.y + t * t * t * c.p3.y});
+            cubic.push_back(
+                {u * u * u * c.p0.x + 3 * u * u * t * c.p1.x + 3 * u * t * t * c.p2.x + t * t * t * c.p3.x,
+                 u * u * u * c.p0.y + 3 * u * u * t * c.p1.y + 3 * u * t * t * c.p2.y + t * t * t * c.p3.y});
         }
         mkfont::TPointD start = c.p0;
         for (size_t i = 0; i < quads.size(); i += 2) {
@@ -230,8 +236,11 @@ TEST_F(FontToolTest, FilledGlyphsMatchFreeTypeRendering) {
                 for (int x = left; x < right; ++x) {
                     int mx = x - mask.left, my = y - mask.top;
                     int fx = x - mFace->glyph->bitmap_left, fy = y + mFace->glyph->bitmap_top;
-                    int a = (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height) ? mask.alpha[my * mask.width + mx] : 0;
-                    int b = (fx >= 0 && fy >= 0 && fx < static_cast<int>(bitmap.width) && fy < static_cast<int>(bitmap.rows))
+                    int a = (mx >= 0 && my >= 0 && mx < mask.width && my < mask.height)
+                                ? mask.alpha[my * mask.width + mx]
+                                : 0;
+                    int b = (fx >= 0 && fy >= 0 && fx < static_cast<int>(bitmap.width) &&
+                             fy < static_cast<int>(bitmap.rows))
                                 ? bitmap.buffer[fy * bitmap.pitch + fx]
                                 : 0;
                     difference += std::abs(a - b);

@@ -1,7 +1,7 @@
 // Markup and line layout over a monospaced box font: every glyph 10 px wide at size 20, lines 19 px high
 // (ascent 15, descent 4).
-#include "FontFixture.h"
 #include "graphics/TextLayout.h"
+#include "FontFixture.h"
 #include "graphics/VectorFont.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,10 @@ protected:
         mLayout.Layout(text, width, Style());
         std::string out;
         for (const TTextLinePtr& line : mLayout.GetLines()) {
-            if (!out.empty()) out += '|';
-            for (const TPlacedGlyph& g : line->glyphs) out += static_cast<char>(g.code);
+            if (!out.empty())
+                out += '|';
+            for (const TPlacedGlyph& g : line->glyphs)
+                out += static_cast<char>(g.code);
         }
         return out;
     }
@@ -91,9 +93,11 @@ TEST_F(TextLayoutTest, FontTagsColourSizeAndStackLimits) {
     EXPECT_EQ(Glyph(0, 1).x, 40); // Pen in quarter pixels after one 10 px glyph.
     // At most 32 entries: pushes beyond that are ignored, and pops then walk back down.
     std::string text;
-    for (int i = 1; i <= 40; ++i) text += "<font size=" + std::to_string(i) + ">";
+    for (int i = 1; i <= 40; ++i)
+        text += "<font size=" + std::to_string(i) + ">";
     text += "a";
-    for (int i = 0; i < 5; ++i) text += "</font>";
+    for (int i = 0; i < 5; ++i)
+        text += "</font>";
     text += "b";
     Lines(text, 0);
     EXPECT_FLOAT_EQ(Glyph(0, 0).size, 31);
@@ -107,7 +111,8 @@ TEST_F(TextLayoutTest, EscapesStylesTabsAndUnknownTags) {
     Lines("<b>a</b><i>b<u>c</i>d</u>e", 0);
     const uint8_t expected[] = {TPlacedGlyph::kBold, TPlacedGlyph::kItalic,
                                 TPlacedGlyph::kItalic | TPlacedGlyph::kUnderline, TPlacedGlyph::kUnderline, 0};
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Glyph(0, i).flags, expected[i]) << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(Glyph(0, i).flags, expected[i]) << i;
     // A tab moves the pen to its position (quarter pixels inside the layout).
     Lines("a<tab pos='50'>b", 0);
     EXPECT_EQ(Glyph(0, 1).x, 200);
@@ -160,7 +165,10 @@ TEST_F(TextLayoutTest, MissingGlyphsComeFromFallbacksOrAreSkipped) {
     EXPECT_EQ(Glyph(0, 2).font->GetName(), "fonts/default.mvec");
     EXPECT_EQ(mFolder.ReadLog().find("ERROR: FONT missing"), std::string::npos);
     // U+4E8C is nowhere: skipped with one log line naming the text.
-    EXPECT_EQ(Lines("a\xE4\xBA\x8C\xE4\xBA\x8C" "b", 0), "ab");
+    EXPECT_EQ(Lines("a\xE4\xBA\x8C\xE4\xBA\x8C"
+                    "b",
+                    0),
+              "ab");
     EXPECT_NE(mFolder.ReadLog().find("ERROR: FONT missing in text when attempting to render string a"),
               std::string::npos);
 }

@@ -20,20 +20,26 @@ std::vector<uint8_t> Rasterise(int w, int h, const std::vector<std::vector<TVec2
     TCoverageRasterizer raster;
     raster.Reset(w, h);
     for (const auto& polygon : polygons) {
-        for (size_t i = 0; i < polygon.size(); ++i) raster.AddLine(polygon[i], polygon[(i + 1) % polygon.size()]);
+        for (size_t i = 0; i < polygon.size(); ++i)
+            raster.AddLine(polygon[i], polygon[(i + 1) % polygon.size()]);
     }
     std::vector<uint8_t> out(static_cast<size_t>(w) * h);
     raster.Resolve(out.data(), w);
     return out;
 }
 
-std::vector<TVec2> Box(float l, float t, float r, float b) { return {{l, t}, {r, t}, {r, b}, {l, b}}; }
-std::vector<TVec2> Reversed(std::vector<TVec2> p) { return {p.rbegin(), p.rend()}; }
+std::vector<TVec2> Box(float l, float t, float r, float b) {
+    return {{l, t}, {r, t}, {r, b}, {l, b}};
+}
+std::vector<TVec2> Reversed(std::vector<TVec2> p) {
+    return {p.rbegin(), p.rend()};
+}
 
 bool ReadPng(const std::string& path, TPicture& picture) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
     image.format = PNG_FORMAT_BGRA; // Little-endian ARGB words.
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);
@@ -54,13 +60,14 @@ TEST(CoverageRasterizer_Fill, GivesExactAreaCoverage) {
         {"whole pixels", {Box(1, 1, 3, 3)}, square},
         {"either winding", {Reversed(Box(1, 1, 3, 3))}, square},
         {"overlap stays full (non-zero)", {Box(1, 1, 3, 3), Box(1, 1, 3, 3)}, square},
-        {"half-pixel edges", {Box(0.5f, 0.5f, 2.5f, 2.5f)},
+        {"half-pixel edges",
+         {Box(0.5f, 0.5f, 2.5f, 2.5f)},
          {64, 128, 64, 0, 128, 255, 128, 0, 64, 128, 64, 0, 0, 0, 0, 0}},
-        {"hole", {Box(0, 0, 4, 4), Reversed(Box(1, 1, 3, 3))},
+        {"hole",
+         {Box(0, 0, 4, 4), Reversed(Box(1, 1, 3, 3))},
          {255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}},
         {"clipped at the edges", {Box(-5, -5, 2, 2)}, {255, 255, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"diagonal", {{{0, 0}, {4, 0}, {0, 4}}},
-         {255, 255, 255, 128, 255, 255, 128, 0, 255, 128, 0, 0, 128, 0, 0, 0}},
+        {"diagonal", {{{0, 0}, {4, 0}, {0, 4}}}, {255, 255, 255, 128, 255, 255, 128, 0, 255, 128, 0, 0, 128, 0, 0, 0}},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Rasterise(4, 4, c.polygons), c.expected) << c.name;
@@ -86,8 +93,8 @@ TEST(VectorDrawer_Convert, CurvesBecomeThreeSegmentsAndColoursFollowLayers) {
         EXPECT_NEAR(paths.points[i].y, 20 + 9 * expected[i][1], 1e-4) << i;
     }
     // Two colours in the first layer, a new layer with one more: fill 1 of layer two is colour 3.
-    std::vector<uint8_t> layered = {0x07, 255, 0, 0, 0x07, 0, 255, 0, 0x01, 0x07, 0, 0, 255, 0x02, 1,
-                                    0x04, 0, 0, 0, 0, 0x05, 10, 0, 0, 0, 0x05, 10, 0, 10, 0, 0x08};
+    std::vector<uint8_t> layered = {0x07, 255, 0, 0, 0x07, 0,  255, 0, 0x01, 0x07, 0,  0, 255, 0x02, 1,   0x04,
+                                    0,    0,   0, 0, 0x05, 10, 0,   0, 0,    0x05, 10, 0, 10,  0,    0x08};
     paths.Clear();
     drawer.Convert(layered, paths);
     ASSERT_EQ(paths.colours.size(), 3u);
@@ -137,7 +144,8 @@ TEST(TextPainter_Paint, ParagraphWithMarkupMatchesStoredPicture) {
             worst = std::max(worst, std::abs(a - b));
         }
         total += worst;
-        if (worst > 24) ++far;
+        if (worst > 24)
+            ++far;
     }
     EXPECT_LE(far, static_cast<int>(picture.pixels.size() / 500));
     EXPECT_LT(total / picture.pixels.size(), 1.0);

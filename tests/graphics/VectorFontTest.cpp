@@ -1,8 +1,8 @@
 // The ".mvec" reader: records from offset 12, binary search, ascent and descent, and damaged files that must
 // be cut or refused without reading outside the bytes.
+#include "graphics/VectorFont.h"
 #include "FontFixture.h"
 #include "graphics/TextLayout.h"
-#include "graphics/VectorFont.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,12 @@ TEST(VectorFont_Damaged, CutsOrRefusesWhatPointsOutsideTheFile) {
         const char* log; // Text the log must hold
     };
     const TCase cases[] = {
-        {"count beyond the file", [](std::vector<uint8_t>& b) { b[4] = 10; b.resize(66); }, 3, 0, "only 3 fit"},
+        {"count beyond the file",
+         [](std::vector<uint8_t>& b) {
+             b[4] = 10;
+             b.resize(66);
+         },
+         3, 0, "only 3 fit"},
         {"program offset past the end", [](std::vector<uint8_t>& b) { b[offsetOfB + 3] = 0x7f; }, 3, 0,
          "outside the file"},
         {"program offset inside the records", [](std::vector<uint8_t>& b) { b[offsetOfB] = 4; }, 3, 0,
@@ -96,7 +101,8 @@ TEST(VectorFont_Damaged, NonFontDataAndUnsortedRecords) {
     EXPECT_EQ(TVectorFont::FromBytes(text, "notafont")->GetGlyphCount(), 0);
     EXPECT_EQ(TVectorFont::FromBytes({'M', 'V', 'C', '4', 1}, "short")->GetGlyphCount(), 0);
 
-    std::vector<uint8_t> unsorted = TFontBuilder().AddBox('C', 60, -90, 0).AddBox('A', 50, -90, 0).AddBox(' ', 40, 0, 0).Build();
+    std::vector<uint8_t> unsorted =
+        TFontBuilder().AddBox('C', 60, -90, 0).AddBox('A', 50, -90, 0).AddBox(' ', 40, 0, 0).Build();
     std::shared_ptr<TVectorFont> font = TVectorFont::FromBytes(unsorted, "unsorted");
     ASSERT_EQ(font->GetGlyphCount(), 3);
     EXPECT_EQ(font->GetCode(0), ' ');
@@ -114,7 +120,8 @@ TEST(VectorFont_Assets, GameFontsHoldLatinAndCyrillic) {
         folder.CopyAsset(name);
         std::shared_ptr<TVectorFont> font = GetFont(name);
         EXPECT_GT(font->GetGlyphCount(), 290);
-        for (uint32_t code : {0x41u, 0x7Au, 0xE9u, 0x416u, 0x44Fu}) EXPECT_GE(font->FindGlyph(code), 0) << code;
+        for (uint32_t code : {0x41u, 0x7Au, 0xE9u, 0x416u, 0x44Fu})
+            EXPECT_GE(font->FindGlyph(code), 0) << code;
         EXPECT_NEAR(font->GetAscent(), 0.73f, 0.03f);
         EXPECT_GT(font->GetDescent(), 0.2f);
         EXPECT_EQ(folder.ReadLog(), "");
@@ -137,7 +144,8 @@ TEST(VectorFont_Damaged, RandomlyDamagedFontsLayOutAndPaintSafely) {
             size_t at = round % 2 ? random() % bytes.size() : 4 + random() % (12 + 18 * 40);
             bytes[at] = static_cast<uint8_t>(random());
         }
-        if (round % 5 == 0) bytes.resize(random() % bytes.size());
+        if (round % 5 == 0)
+            bytes.resize(random() % bytes.size());
         std::shared_ptr<TVectorFont> font = TVectorFont::FromBytes(bytes, "damaged");
         for (int g = 0; g < font->GetGlyphCount(); ++g) {
             cache.Render(*font, g, 24, round % 4 == 0 ? TPlacedGlyph::kBold | TPlacedGlyph::kItalic : 0, g & 3,

@@ -58,7 +58,9 @@ struct TProgramWriter {
     TPointD Map(const FT_Vector* v) const { return {v->x * scale, -v->y * scale}; }
 };
 
-TProgramWriter& Writer(void* user) { return *static_cast<TProgramWriter*>(user); }
+TProgramWriter& Writer(void* user) {
+    return *static_cast<TProgramWriter*>(user);
+}
 
 int MoveTo(const FT_Vector* to, void* user) {
     TProgramWriter& w = Writer(user);
@@ -104,7 +106,9 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-TPointD Lerp(TPointD a, TPointD b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+TPointD Lerp(TPointD a, TPointD b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xff));
@@ -112,7 +116,8 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
 }
 
 int16_t ScaledExtent(FT_Pos v, double scale, bool roundUp) {
@@ -124,7 +129,8 @@ int16_t ScaledExtent(FT_Pos v, double scale, bool roundUp) {
 // Converts one character; answers false when the face has no glyph for it.
 bool ConvertGlyph(FT_Face face, uint32_t code, double scale, TGlyphOut& glyph, std::string& error) {
     FT_UInt index = FT_Get_Char_Index(face, code);
-    if (index == 0) return false;
+    if (index == 0)
+        return false;
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         char text[64];
@@ -164,9 +170,8 @@ bool ConvertGlyph(FT_Face face, uint32_t code, double scale, TGlyphOut& glyph, s
 } // namespace
 
 std::vector<TCodeRange> DefaultRanges() {
-    return {{0x20, 0x7E},     {0xA0, 0xFF},     {0x400, 0x45F},   {0x490, 0x491},   {0x2013, 0x2014},
-            {0x2018, 0x201E}, {0x2022, 0x2022}, {0x2026, 0x2026}, {0x2039, 0x203A}, {0x20AC, 0x20AC},
-            {0x2116, 0x2116}, {0x2122, 0x2122}};
+    return {{0x20, 0x7E},     {0xA0, 0xFF},     {0x400, 0x45F},   {0x490, 0x491},   {0x2013, 0x2014}, {0x2018, 0x201E},
+            {0x2022, 0x2022}, {0x2026, 0x2026}, {0x2039, 0x203A}, {0x20AC, 0x20AC}, {0x2116, 0x2116}, {0x2122, 0x2122}};
 }
 
 bool ParseRanges(const std::string& text, std::vector<TCodeRange>& ranges) {
@@ -181,7 +186,8 @@ bool ParseRanges(const std::string& text, std::vector<TCodeRange>& ranges) {
         char* endB = nullptr;
         unsigned long first = std::strtoul(a.c_str(), &endA, 16);
         unsigned long last = std::strtoul(b.c_str(), &endB, 16);
-        if (a.empty() || b.empty() || *endA || *endB || first > last || last > 0x10FFFF) return false;
+        if (a.empty() || b.empty() || *endA || *endB || first > last || last > 0x10FFFF)
+            return false;
         ranges.push_back({static_cast<uint32_t>(first), static_cast<uint32_t>(last)});
     }
     return !ranges.empty();
@@ -216,7 +222,8 @@ std::vector<uint8_t> ConvertFont(const std::string& fontPath, const std::vector<
     FT_Face face = nullptr;
     if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
         error = "cannot open the outline font " + fontPath;
-        if (face) FT_Done_Face(face);
+        if (face)
+            FT_Done_Face(face);
         FT_Done_FreeType(library);
         return {};
     }
@@ -224,7 +231,8 @@ std::vector<uint8_t> ConvertFont(const std::string& fontPath, const std::vector<
 
     std::vector<uint32_t> codes;
     for (const TCodeRange& r : ranges) {
-        for (uint32_t c = r.first; c <= r.last; ++c) codes.push_back(c);
+        for (uint32_t c = r.first; c <= r.last; ++c)
+            codes.push_back(c);
     }
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
@@ -243,7 +251,8 @@ std::vector<uint8_t> ConvertFont(const std::string& fontPath, const std::vector<
     int descender = static_cast<int>(std::lround(-face->descender * scale));
     FT_Done_Face(face);
     FT_Done_FreeType(library);
-    if (!error.empty()) return {};
+    if (!error.empty())
+        return {};
     if (glyphs.empty() || glyphs.size() > 0xffff) {
         error = "no characters of the chosen ranges in " + fontPath;
         return {};
@@ -257,11 +266,13 @@ std::vector<uint8_t> ConvertFont(const std::string& fontPath, const std::vector<
     uint32_t programOffset = 12 + 18 * static_cast<uint32_t>(glyphs.size());
     for (const TGlyphOut& g : glyphs) {
         PutU32(out, g.code);
-        for (int16_t v : {g.left, g.right, g.top, g.bottom, g.advance}) PutU16(out, static_cast<uint16_t>(v));
+        for (int16_t v : {g.left, g.right, g.top, g.bottom, g.advance})
+            PutU16(out, static_cast<uint16_t>(v));
         PutU32(out, programOffset);
         programOffset += static_cast<uint32_t>(g.program.size());
     }
-    for (const TGlyphOut& g : glyphs) out.insert(out.end(), g.program.begin(), g.program.end());
+    for (const TGlyphOut& g : glyphs)
+        out.insert(out.end(), g.program.begin(), g.program.end());
     return out;
 }
 

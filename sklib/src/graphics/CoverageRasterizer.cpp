@@ -21,13 +21,15 @@ void TCoverageRasterizer::Reset(int width, int height) {
 }
 
 void TCoverageRasterizer::AddLine(TVec2 from, TVec2 to) {
-    if (from.y == to.y || mWidth == 0) return;
+    if (from.y == to.y || mWidth == 0)
+        return;
     float direction = 1.0f;
     if (from.y > to.y) {
         std::swap(from, to);
         direction = -1.0f;
     }
-    if (to.y <= 0 || from.y >= mHeight) return;
+    if (to.y <= 0 || from.y >= mHeight)
+        return;
     const float dxdy = (to.x - from.x) / (to.y - from.y);
     const float right = static_cast<float>(mWidth);
     int rowStart = std::max(0, static_cast<int>(std::floor(from.y)));
@@ -63,7 +65,8 @@ void TCoverageRasterizer::AddLine(TVec2 from, TVec2 to) {
             } else {
                 float a1 = s * (1.5f - x0f);
                 line[x0i + 1] += d * (a1 - a0);
-                for (int xi = x0i + 2; xi < x1i - 1; ++xi) line[xi] += d * s;
+                for (int xi = x0i + 2; xi < x1i - 1; ++xi)
+                    line[xi] += d * s;
                 float a2 = a1 + (x1i - x0i - 3) * s;
                 line[x1i - 1] += d * (1.0f - a2 - am);
             }
@@ -74,9 +77,11 @@ void TCoverageRasterizer::AddLine(TVec2 from, TVec2 to) {
 
 void TCoverageRasterizer::AddPaths(const TOutlinePaths& paths) {
     for (const TOutlinePaths::TContour& contour : paths.contours) {
-        if (contour.fill == 0 || contour.count < 3) continue;
+        if (contour.fill == 0 || contour.count < 3)
+            continue;
         const TVec2* p = paths.points.data() + contour.start;
-        for (uint32_t i = 0; i + 1 < contour.count; ++i) AddLine(p[i], p[i + 1]);
+        for (uint32_t i = 0; i + 1 < contour.count; ++i)
+            AddLine(p[i], p[i + 1]);
         AddLine(p[contour.count - 1], p[0]);
     }
 }

@@ -13,8 +13,10 @@ std::string gFontFolder;
 
 // The folder names are resolved against: the one set for tests, else the program's asset folder.
 std::string FontFolder() {
-    if (!gFontFolder.empty()) return gFontFolder;
-    if (TPlatform* platform = GetPlatform()) return platform->GetFolders().assets;
+    if (!gFontFolder.empty())
+        return gFontFolder;
+    if (TPlatform* platform = GetPlatform())
+        return platform->GetFolders().assets;
     return "assets/";
 }
 
@@ -22,14 +24,17 @@ std::string FontFolder() {
 
 void SetFontFolder(const std::string& folder) {
     gFontFolder = folder;
-    if (!gFontFolder.empty() && gFontFolder.back() != '/') gFontFolder += '/';
+    if (!gFontFolder.empty() && gFontFolder.back() != '/')
+        gFontFolder += '/';
 }
 
 bool ReadFontFile(const std::string& name, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     std::ifstream file(FontFolder() + name, std::ios::binary);
-    if (!file) return false;
+    if (!file)
+        return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
 }

@@ -23,10 +23,12 @@ void Embolden(TGlyphMask& mask, float strength) {
             int best = 0;
             for (int j = 0; j <= whole; ++j) {
                 int sx = x - j;
-                if (sx >= 0 && sx < mask.width) best = std::max(best, static_cast<int>(src[sx]));
+                if (sx >= 0 && sx < mask.width)
+                    best = std::max(best, static_cast<int>(src[sx]));
             }
             int sx = x - whole - 1;
-            if (sx >= 0 && sx < mask.width) best = std::max(best, static_cast<int>(src[sx] * part));
+            if (sx >= 0 && sx < mask.width)
+                best = std::max(best, static_cast<int>(src[sx] * part));
             dst[x] = static_cast<uint8_t>(best);
         }
     }
@@ -47,13 +49,15 @@ void Dilate(TGlyphMask& mask, float radius) {
     for (int dy = -r; dy <= r; ++dy) {
         for (int dx = -r; dx <= r; ++dx) {
             float weight = std::clamp(radius + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
-            if (weight > 0) disc.push_back({dx, dy, weight});
+            if (weight > 0)
+                disc.push_back({dx, dy, weight});
         }
     }
     for (int y = 0; y < mask.height; ++y) {
         for (int x = 0; x < mask.width; ++x) {
             uint8_t a = mask.alpha[static_cast<size_t>(y) * mask.width + x];
-            if (a == 0) continue;
+            if (a == 0)
+                continue;
             for (const TOffset& o : disc) {
                 uint8_t& d = out[static_cast<size_t>(y + r + o.dy) * width + (x + r + o.dx)];
                 d = std::max(d, static_cast<uint8_t>(a * o.weight));
@@ -79,7 +83,8 @@ void TGlyphCache::Render(const TVectorFont& font, int glyph, float size, uint8_t
     // The mask's pixel buffer is reused from call to call.
     mask.left = mask.top = mask.width = mask.height = 0;
     mask.alpha.clear();
-    if (mPaths.points.empty()) return;
+    if (mPaths.points.empty())
+        return;
     float minX = mPaths.points[0].x, maxX = minX, minY = mPaths.points[0].y, maxY = minY;
     for (const TVec2& p : mPaths.points) {
         minX = std::min(minX, p.x);
@@ -101,18 +106,22 @@ void TGlyphCache::Render(const TVectorFont& font, int glyph, float size, uint8_t
     mRasterizer.AddPaths(mPaths);
     mask.alpha.resize(static_cast<size_t>(mask.width) * mask.height);
     mRasterizer.Resolve(mask.alpha.data(), mask.width);
-    if (flags & TPlacedGlyph::kBold) Embolden(mask, std::max(0.75f, size / 24.0f));
-    if (outlineWidth > 0) Dilate(mask, outlineWidth);
+    if (flags & TPlacedGlyph::kBold)
+        Embolden(mask, std::max(0.75f, size / 24.0f));
+    if (outlineWidth > 0)
+        Dilate(mask, outlineWidth);
 }
 
-const TGlyphMask& TGlyphCache::Get(const std::shared_ptr<const TVectorFont>& font, int glyph, float size,
-                                   uint8_t flags, int phase, float outlineWidth) {
+const TGlyphMask& TGlyphCache::Get(const std::shared_ptr<const TVectorFont>& font, int glyph, float size, uint8_t flags,
+                                   int phase, float outlineWidth) {
     uint8_t style = flags & (TPlacedGlyph::kBold | TPlacedGlyph::kItalic);
-    TKey key{font, glyph, static_cast<int>(std::lround(size * 64)), style, phase & 3,
-             static_cast<int>(std::lround(outlineWidth * 64))};
+    TKey key{font,  glyph,     static_cast<int>(std::lround(size * 64)),
+             style, phase & 3, static_cast<int>(std::lround(outlineWidth * 64))};
     auto found = mMasks.find(key);
-    if (found != mMasks.end()) return found->second;
-    if (mMasks.size() >= kMaxEntries) mMasks.clear();
+    if (found != mMasks.end())
+        return found->second;
+    if (mMasks.size() >= kMaxEntries)
+        mMasks.clear();
     TGlyphMask& mask = mMasks[key];
     Render(*font, glyph, size, style, phase & 3, outlineWidth, mask);
     return mask;

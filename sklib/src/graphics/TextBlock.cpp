@@ -10,26 +10,30 @@ TTextBlock::TTextBlock(std::string text, int maxWidth, TPoint textureSize, TText
     : mText(std::move(text)), mMaxWidth(maxWidth), mTextureSize(textureSize), mStyle(std::move(style)) {}
 
 void TTextBlock::SetText(const std::string& text) {
-    if (text == mText) return;
+    if (text == mText)
+        return;
     mText = text;
     mDirty = true;
 }
 
 void TTextBlock::SetMaxWidth(int maxWidth) {
-    if (maxWidth == mMaxWidth) return;
+    if (maxWidth == mMaxWidth)
+        return;
     mMaxWidth = maxWidth;
     mDirty = true;
 }
 
 void TTextBlock::SetStyle(const TTextStyle& style) {
-    if (style == mStyle) return;
+    if (style == mStyle)
+        return;
     mStyle = style;
     mDirty = true;
 }
 
 // Lays the text out and paints it into a fresh transparent picture.
 void TTextBlock::Update() {
-    if (!mDirty) return;
+    if (!mDirty)
+        return;
     mDirty = false;
     ++mBuildCount;
     mLayout.Layout(mText, mMaxWidth, mStyle);
@@ -39,7 +43,7 @@ void TTextBlock::Update() {
     picture.height = fixed ? mTextureSize.y : std::max(1, mLayout.GetHeight());
     picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
     TTextPainter::Paint(mLayout, picture);
-    mSurface.Upload(picture);
+    mSurface.Upload(std::move(picture));
 }
 
 const std::vector<TTextLinePtr>& TTextBlock::GetLines() {

@@ -38,7 +38,8 @@ struct TTag {
 
     const std::string* Find(const char* key) const {
         for (const auto& [k, v] : attributes) {
-            if (k == key) return &v;
+            if (k == key)
+                return &v;
         }
         return nullptr;
     }
@@ -48,7 +49,11 @@ struct TTag {
 uint32_t NextCodePoint(const std::string& text, size_t& pos) {
     auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
     uint8_t lead = byte(pos);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     if (extra <= 0 || pos + extra >= text.size()) {
         ++pos;
         return lead;
@@ -70,7 +75,8 @@ uint32_t NextCodePoint(const std::string& text, size_t& pos) {
 bool ReadTag(const std::string& text, size_t& pos, TTag& tag) {
     size_t i = pos + 1;
     auto skipBlanks = [&]() {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+            ++i;
     };
     auto readWord = [&]() {
         size_t start = i;
@@ -84,8 +90,10 @@ bool ReadTag(const std::string& text, size_t& pos, TTag& tag) {
     tag.attributes.clear();
     while (true) {
         skipBlanks();
-        if (i >= text.size()) return false;
-        if (text[i] == '>') break;
+        if (i >= text.size())
+            return false;
+        if (text[i] == '>')
+            break;
         std::string key = readWord();
         std::string value;
         skipBlanks();
@@ -95,7 +103,8 @@ bool ReadTag(const std::string& text, size_t& pos, TTag& tag) {
             if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
                 char quote = text[i++];
                 size_t end = text.find(quote, i);
-                if (end == std::string::npos) return false;
+                if (end == std::string::npos)
+                    return false;
                 value = text.substr(i, end - i);
                 i = end + 1;
             } else {
@@ -105,20 +114,25 @@ bool ReadTag(const std::string& text, size_t& pos, TTag& tag) {
             ++i; // A stray character such as "/" of "<br/>".
             continue;
         }
-        if (!key.empty()) tag.attributes.emplace_back(std::move(key), std::move(value));
+        if (!key.empty())
+            tag.attributes.emplace_back(std::move(key), std::move(value));
     }
-    if (tag.name.size() > 1 && tag.name.back() == '/') tag.name.pop_back();
+    if (tag.name.size() > 1 && tag.name.back() == '/')
+        tag.name.pop_back();
     pos = i + 1;
     return true;
 }
 
 // Hexadecimal RRGGBB (alpha 255) or, when allowed, RRGGBBAA; a leading "#" is optional.
 bool ParseColour(std::string value, bool allowAlpha, uint32_t& argb) {
-    if (!value.empty() && value[0] == '#') value.erase(0, 1);
-    if (value.size() != 6 && !(allowAlpha && value.size() == 8)) return false;
+    if (!value.empty() && value[0] == '#')
+        value.erase(0, 1);
+    if (value.size() != 6 && !(allowAlpha && value.size() == 8))
+        return false;
     char* end = nullptr;
     unsigned long v = std::strtoul(value.c_str(), &end, 16);
-    if (*end != '\0') return false;
+    if (*end != '\0')
+        return false;
     if (value.size() == 6) {
         argb = 0xff000000u | static_cast<uint32_t>(v);
     } else {
@@ -130,12 +144,15 @@ bool ParseColour(std::string value, bool allowAlpha, uint32_t& argb) {
 bool ParseNumber(const std::string& value, float& number) {
     char* end = nullptr;
     float v = std::strtof(value.c_str(), &end);
-    if (end == value.c_str() || !std::isfinite(v)) return false;
+    if (end == value.c_str() || !std::isfinite(v))
+        return false;
     number = v;
     return true;
 }
 
-int Quarter(float pixels) { return static_cast<int>(std::lround(pixels * 4.0f)); }
+int Quarter(float pixels) {
+    return static_cast<int>(std::lround(pixels * 4.0f));
+}
 
 } // namespace
 
@@ -160,8 +177,8 @@ public:
 private:
     struct TItem {
         TPlacedGlyph glyph;
-        int tab = -1;         // Pen position in quarter pixels set by a "tab" before the glyph
-        bool cursor = false;  // The cursor marker stands before this glyph
+        int tab = -1;        // Pen position in quarter pixels set by a "tab" before the glyph
+        bool cursor = false; // The cursor marker stands before this glyph
     };
 
     void HandleTag(const TTag& tag);
@@ -203,7 +220,8 @@ void TLayoutRun::Run(const std::string& text) {
         char c = text[pos];
         if (c == '\\') {
             ++pos;
-            if (pos >= text.size()) break;
+            if (pos >= text.size())
+                break;
             size_t at = pos;
             AddCharacter(NextCodePoint(text, pos), static_cast<int>(at));
             continue;
@@ -246,7 +264,9 @@ void TLayoutRun::HandleTag(const TTag& tag) {
         mLinkColoured = false;
     } else if (n == "b" || n == "i" || n == "u" || n == "/b" || n == "/i" || n == "/u") {
         char which = n.back();
-        uint8_t bit = which == 'b' ? TPlacedGlyph::kBold : which == 'i' ? TPlacedGlyph::kItalic : TPlacedGlyph::kUnderline;
+        uint8_t bit = which == 'b'   ? TPlacedGlyph::kBold
+                      : which == 'i' ? TPlacedGlyph::kItalic
+                                     : TPlacedGlyph::kUnderline;
         if (n[0] == '/') {
             mFlags &= static_cast<uint8_t>(~bit);
         } else {
@@ -258,24 +278,29 @@ void TLayoutRun::HandleTag(const TTag& tag) {
     } else if (n == "center" || n == "left" || n == "right") {
         mAlignments.push_back(n == "center" ? 1 : n == "right" ? 2 : 0);
     } else if (n == "/center" || n == "/left" || n == "/right") {
-        if (mAlignments.size() > 1) mAlignments.pop_back();
+        if (mAlignments.size() > 1)
+            mAlignments.pop_back();
     } else if (n == "font") {
-        if (mFonts.size() >= kMaxFontEntries) return;
+        if (mFonts.size() >= kMaxFontEntries)
+            return;
         TFontEntry entry = mFonts.back();
         if (const std::string* size = tag.Find("size"); size && ParseNumber(*size, number) && number > 0) {
             entry.size = std::min(number, kMaxFontSize);
         }
-        if (const std::string* c = tag.Find("color"); c && ParseColour(*c, true, colour)) entry.colour = colour;
+        if (const std::string* c = tag.Find("color"); c && ParseColour(*c, true, colour))
+            entry.colour = colour;
         if (const std::string* face = tag.Find("face"); face && !face->empty()) {
             entry.face = *face;
             entry.font = GetFont(*face);
         }
         mFonts.push_back(std::move(entry));
     } else if (n == "/font") {
-        if (mFonts.size() > 1) mFonts.pop_back();
+        if (mFonts.size() > 1)
+            mFonts.pop_back();
     } else if (n == "outline") {
         mOutlineColour = 0xff000000u;
-        if (const std::string* c = tag.Find("color")) ParseColour(*c, false, mOutlineColour);
+        if (const std::string* c = tag.Find("color"))
+            ParseColour(*c, false, mOutlineColour);
         mOutlineWidth = kDefaultOutlineWidth;
         if (const std::string* size = tag.Find("size"); size && ParseNumber(*size, number) && number >= 0) {
             mOutlineWidth = std::min(number, kMaxOutlineWidth);
@@ -299,9 +324,12 @@ int TLayoutRun::LinkIndex(const std::string& id) {
 bool TLayoutRun::FindGlyph(uint32_t code, std::shared_ptr<TVectorFont>& font, int& index) {
     std::shared_ptr<TVectorFont> candidates[3] = {mFonts.back().font, nullptr, nullptr};
     for (int i = 0; i < 3; ++i) {
-        if (i == 1) candidates[1] = GetFontCache().GetFallback();
-        if (i == 2) candidates[2] = GetFont(TFontCache::kDefaultFile);
-        if (!candidates[i]) continue;
+        if (i == 1)
+            candidates[1] = GetFontCache().GetFallback();
+        if (i == 2)
+            candidates[2] = GetFont(TFontCache::kDefaultFile);
+        if (!candidates[i])
+            continue;
         index = candidates[i]->FindGlyph(code);
         if (index >= 0) {
             font = candidates[i];
@@ -312,8 +340,10 @@ bool TLayoutRun::FindGlyph(uint32_t code, std::shared_ptr<TVectorFont>& font, in
 }
 
 void TLayoutRun::AddCharacter(uint32_t code, int textOffset) {
-    if (code == '\t') code = ' ';
-    if (code < 0x20) return;
+    if (code == '\t')
+        code = ' ';
+    if (code < 0x20)
+        return;
     TItem item;
     std::shared_ptr<TVectorFont> font;
     if (!FindGlyph(code, font, item.glyph.glyph)) {
@@ -362,7 +392,8 @@ void TLayoutRun::Place(TItem item) {
                                     std::make_move_iterator(mItems.end()));
             mItems.resize(mLastSpace + 1);
             EndLine(0);
-            for (TItem& t : tail) Place(std::move(t));
+            for (TItem& t : tail)
+                Place(std::move(t));
             Place(std::move(item));
             return;
         }
@@ -372,12 +403,14 @@ void TLayoutRun::Place(TItem item) {
             return;
         }
     }
-    if (mItems.empty() && mLineAlignment < 0) mLineAlignment = mAlignments.back();
+    if (mItems.empty() && mLineAlignment < 0)
+        mLineAlignment = mAlignments.back();
     g.x = x;
     g.advance = advance;
     mPen = x + extent;
     mBack = extent - advance;
-    if (space) mLastSpace = static_cast<int>(mItems.size());
+    if (space)
+        mLastSpace = static_cast<int>(mItems.size());
     mItems.push_back(std::move(item));
 }
 
@@ -390,7 +423,8 @@ void TLayoutRun::EndLine(int pad) {
         float scale = g.size * g.font->GetSizeFactor();
         ascent = std::max(ascent, g.font->GetAscent() * scale);
         descent = std::max(descent, g.font->GetDescent() * scale);
-        if (g.code != ' ') lastInk = &item;
+        if (g.code != ' ')
+            lastInk = &item;
     }
     if (mItems.empty()) {
         const TFontEntry& entry = mFonts.back();
@@ -410,15 +444,18 @@ void TLayoutRun::EndLine(int pad) {
     // The cursor: before its glyph, or at the end of the line when no glyph followed it here.
     int cursorX = -1;
     for (const TItem& item : mItems) {
-        if (item.cursor) cursorX = item.glyph.x;
+        if (item.cursor)
+            cursorX = item.glyph.x;
     }
     if (cursorX < 0 && mCursorPending) {
         cursorX = mItems.empty() ? 0 : mItems.back().glyph.x + mItems.back().glyph.advance;
         mCursorPending = false;
     }
-    if (cursorX >= 0) mOut.mCursor.rect = TRect{cursorX, static_cast<int>(mOut.mLines.size()), 0, 0};
+    if (cursorX >= 0)
+        mOut.mCursor.rect = TRect{cursorX, static_cast<int>(mOut.mLines.size()), 0, 0};
     line->glyphs.reserve(mItems.size());
-    for (TItem& item : mItems) line->glyphs.push_back(std::move(item.glyph));
+    for (TItem& item : mItems)
+        line->glyphs.push_back(std::move(item.glyph));
     mOut.mLines.push_back(std::move(line));
     mItems.clear();
     mPen = mBack = 0;
@@ -431,7 +468,8 @@ void TLayoutRun::Finish() {
     const TFontEntry cursorEntry = mFonts.back();
     EndLine(0);
     int widest = 0;
-    for (const TTextLinePtr& line : mOut.mLines) widest = std::max(widest, line->GetPixelWidth());
+    for (const TTextLinePtr& line : mOut.mLines)
+        widest = std::max(widest, line->GetPixelWidth());
     int room = mMaxWidth > 0 ? mMaxWidth / 4 : widest;
     int top = 0;
     for (const TTextLinePtr& line : mOut.mLines) {
@@ -448,7 +486,8 @@ void TLayoutRun::Finish() {
         for (size_t i = 0; i < glyphs.size();) {
             int link = glyphs[i].link;
             size_t j = i + 1;
-            while (j < glyphs.size() && glyphs[j].link == link) ++j;
+            while (j < glyphs.size() && glyphs[j].link == link)
+                ++j;
             if (link >= 0) {
                 int l = line->left + glyphs[i].x / 4;
                 int r = line->left + (glyphs[j - 1].x + glyphs[j - 1].advance + 3) / 4;
@@ -479,7 +518,8 @@ void TTextLayout::Layout(const std::string& text, int maxWidth, const TTextStyle
 
 std::string TTextLayout::GetLinkAt(TPoint point) const {
     for (const TTextLink& link : mLinks) {
-        if (link.rect.Contains(point)) return link.id;
+        if (link.rect.Contains(point))
+            return link.id;
     }
     return {};
 }

@@ -14,7 +14,8 @@ namespace {
 
 // Blends colour rgb with alpha a (0..255) over the pixel.
 inline void BlendPixel(uint32_t& pixel, uint32_t rgb, uint32_t a) {
-    if (a == 0) return;
+    if (a == 0)
+        return;
     uint32_t da = pixel >> 24;
     if (a == 255 || da == 0) {
         pixel = (a << 24) | rgb;
@@ -40,7 +41,8 @@ void TTextPainter::BlendMask(TPicture& picture, const TGlyphMask& mask, int x, i
         uint32_t* dst = picture.pixels.data() + static_cast<size_t>(py) * picture.width;
         for (int px = x0; px < x1; ++px) {
             uint32_t c = src[px];
-            if (c) BlendPixel(dst[px], rgb, (c * alpha + 127) / 255);
+            if (c)
+                BlendPixel(dst[px], rgb, (c * alpha + 127) / 255);
         }
     }
 }
@@ -52,7 +54,8 @@ void TTextPainter::BlendRect(TPicture& picture, int left, int top, int right, in
     bottom = std::min(picture.height, bottom);
     for (int py = top; py < bottom; ++py) {
         uint32_t* dst = picture.pixels.data() + static_cast<size_t>(py) * picture.width;
-        for (int px = left; px < right; ++px) BlendPixel(dst[px], argb & 0xffffff, argb >> 24);
+        for (int px = left; px < right; ++px)
+            BlendPixel(dst[px], argb & 0xffffff, argb >> 24);
     }
 }
 
@@ -63,7 +66,8 @@ void TTextPainter::Paint(const TTextLayout& layout, TPicture& picture, int x, in
         int origin = (x + line->left) * 4;
         // Outlines go under every glyph of the line, so a neighbour's outline never covers a glyph.
         for (const TPlacedGlyph& g : line->glyphs) {
-            if (g.outlineWidth <= 0) continue;
+            if (g.outlineWidth <= 0)
+                continue;
             int pen = origin + g.x;
             const TGlyphMask& mask = cache.Get(g.font, g.glyph, g.size, g.flags, pen & 3, g.outlineWidth);
             BlendMask(picture, mask, (pen >> 2) + mask.left, baseline + mask.top,

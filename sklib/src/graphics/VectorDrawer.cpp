@@ -3,7 +3,9 @@
 
 namespace {
 
-int16_t ReadS16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+int16_t ReadS16(const uint8_t* p) {
+    return static_cast<int16_t>(p[0] | (p[1] << 8));
+}
 
 // Operand bytes after each command; -1 for bytes that are no command.
 int OperandSize(uint8_t command) {
@@ -40,14 +42,16 @@ void TVectorDrawer::Convert(std::span<const uint8_t> program, TOutlinePaths& pat
     };
     auto setFill = [&](int style) {
         int colour = style == 0 ? 0 : layerBase + style;
-        if (open) paths.contours.back().fill = colour;
+        if (open)
+            paths.contours.back().fill = colour;
         return colour;
     };
     size_t pos = 0;
     while (pos < program.size()) {
         uint8_t command = program[pos];
         int operands = OperandSize(command);
-        if (operands < 0 || pos + 1 + operands > program.size()) break;
+        if (operands < 0 || pos + 1 + operands > program.size())
+            break;
         const uint8_t* arg = program.data() + pos + 1;
         pos += 1 + operands;
         switch (command) {
@@ -55,10 +59,13 @@ void TVectorDrawer::Convert(std::span<const uint8_t> program, TOutlinePaths& pat
             layerBase = static_cast<int>(paths.colours.size());
             fill = secondFill = 0;
             break;
-        case 0x02: fill = setFill(arg[0]); break;
+        case 0x02:
+            fill = setFill(arg[0]);
+            break;
         case 0x03:
             secondFill = arg[0] == 0 ? 0 : layerBase + arg[0];
-            if (open && fill == 0) paths.contours.back().fill = secondFill;
+            if (open && fill == 0)
+                paths.contours.back().fill = secondFill;
             break;
         case 0x04:
             closeContour();
@@ -70,7 +77,8 @@ void TVectorDrawer::Convert(std::span<const uint8_t> program, TOutlinePaths& pat
             break;
         case 0x05:
         case 0x06: {
-            if (!open) break;
+            if (!open)
+                break;
             int16_t x = ReadS16(arg + (command == 0x06 ? 4 : 0));
             int16_t y = ReadS16(arg + (command == 0x06 ? 6 : 2));
             if (command == 0x06) {
@@ -93,7 +101,9 @@ void TVectorDrawer::Convert(std::span<const uint8_t> program, TOutlinePaths& pat
         case 0x07:
             paths.colours.push_back(0xff000000u | (arg[0] << 16) | (arg[1] << 8) | arg[2]);
             break;
-        case 0x08: closeContour(); return;
+        case 0x08:
+            closeContour();
+            return;
         }
     }
     closeContour();

@@ -13,8 +13,12 @@ namespace {
 // Damaged glyphs are logged one by one up to this many per font, then counted.
 constexpr int kMaxDamageLines = 4;
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-int16_t ReadS16(const uint8_t* p) { return static_cast<int16_t>(ReadU16(p)); }
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+int16_t ReadS16(const uint8_t* p) {
+    return static_cast<int16_t>(ReadU16(p));
+}
 uint32_t ReadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
@@ -23,15 +27,24 @@ uint32_t ReadU32(const uint8_t* p) {
 // Operand bytes after each outline command; -1 for a byte that is no command.
 int OperandSize(uint8_t command) {
     switch (command) {
-    case 0x01: return 0;
-    case 0x02: return 1;
-    case 0x03: return 1;
-    case 0x04: return 4;
-    case 0x05: return 4;
-    case 0x06: return 8;
-    case 0x07: return 3;
-    case 0x08: return 0;
-    default: return -1;
+    case 0x01:
+        return 0;
+    case 0x02:
+        return 1;
+    case 0x03:
+        return 1;
+    case 0x04:
+        return 4;
+    case 0x05:
+        return 4;
+    case 0x06:
+        return 8;
+    case 0x07:
+        return 3;
+    case 0x08:
+        return 0;
+    default:
+        return -1;
     }
 }
 
@@ -48,13 +61,15 @@ std::shared_ptr<TVectorFont> TVectorFont::FromBytes(std::vector<uint8_t> bytes, 
 
 int TVectorFont::FindGlyph(uint32_t code) const {
     auto it = std::lower_bound(mCodes.begin(), mCodes.end(), code);
-    if (it == mCodes.end() || *it != code) return -1;
+    if (it == mCodes.end() || *it != code)
+        return -1;
     return static_cast<int>(it - mCodes.begin());
 }
 
 std::span<const uint8_t> TVectorFont::GetProgram(int index) const {
     const TProgramRange& range = mPrograms[index];
-    if (range.length == 0) return {};
+    if (range.length == 0)
+        return {};
     return {mBytes.data() + range.offset, range.length};
 }
 
@@ -69,14 +84,16 @@ void TVectorFont::Parse(bool descenderFromY) {
         return;
     }
     uint32_t count = ReadU16(mBytes.data() + 4);
-    for (int i = 0; i < 3; ++i) mHeader[i] = ReadU16(mBytes.data() + 6 + 2 * i);
+    for (int i = 0; i < 3; ++i)
+        mHeader[i] = ReadU16(mBytes.data() + 6 + 2 * i);
     uint32_t room = static_cast<uint32_t>((mBytes.size() - kHeaderSize) / kRecordSize);
     if (count > room) {
-        Log("Font %s: %u glyph records claimed but only %u fit in the file; the rest are dropped", mName.c_str(),
-            count, room);
+        Log("Font %s: %u glyph records claimed but only %u fit in the file; the rest are dropped", mName.c_str(), count,
+            room);
         count = room;
     }
-    if (!ReadRecords(count)) return;
+    if (!ReadRecords(count))
+        return;
     ComputeAscentDescent(descenderFromY);
 }
 
@@ -143,9 +160,11 @@ uint32_t TVectorFont::MeasureProgram(uint32_t offset, uint32_t code, int& damage
             report("holds an unknown command", pos);
             return pos - offset;
         }
-        if (static_cast<uint64_t>(pos) + 1 + operands > size) break;
+        if (static_cast<uint64_t>(pos) + 1 + operands > size)
+            break;
         pos += 1 + operands;
-        if (mBytes[pos - 1 - operands] == 0x08) return pos - offset;
+        if (mBytes[pos - 1 - operands] == 0x08)
+            return pos - offset;
     }
     report("runs off the end of the file", pos);
     return pos - offset;
@@ -157,7 +176,8 @@ void TVectorFont::ComputeAscentDescent(bool descenderFromY) {
     if (w >= 0) {
         mAscent = -mMetrics[w].top;
     } else {
-        for (const TGlyphMetrics& m : mMetrics) mAscent = std::max(mAscent, -m.top);
+        for (const TGlyphMetrics& m : mMetrics)
+            mAscent = std::max(mAscent, -m.top);
     }
     int y = descenderFromY ? FindGlyph('y') : -1;
     if (y >= 0) {
@@ -166,6 +186,7 @@ void TVectorFont::ComputeAscentDescent(bool descenderFromY) {
     }
     mDescent = 0;
     for (size_t i = 0; i < mCodes.size() && mCodes[i] < 128; ++i) {
-        if (mCodes[i] != '_') mDescent = std::max(mDescent, mMetrics[i].bottom);
+        if (mCodes[i] != '_')
+            mDescent = std::max(mDescent, mMetrics[i].bottom);
     }
 }
