@@ -2,11 +2,14 @@
 // with markup against a stored picture, and text objects that rebuild only on change.
 #include "FontFixture.h"
 #include "graphics/CoverageRasterizer.h"
+#include "graphics/FpsBanner.h"
+#include "graphics/Renderer.h"
 #include "graphics/TextBlock.h"
 #include "graphics/TextPainter.h"
 #include "graphics/VectorDrawer.h"
 #include "graphics/VectorFont.h"
 #include "platform/PictureFile.h"
+#include "platform/null/NullDisplay.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -186,4 +189,35 @@ TEST(TextBlock_Build, LaysOutAndPaintsOnlyOnChange) {
     TTextBlock fitted("ab", 0, {0, 0}, style);
     EXPECT_EQ(fitted.GetPicture().width, fitted.GetWidth());
     EXPECT_EQ(fitted.GetPicture().height, fitted.GetHeight());
+}
+
+TEST(FpsBanner_Text, ShowsVersionAndRateOnTwoLines) {
+    EXPECT_EQ(TFpsBanner::FormatText(62.5), "Skerry Version 4.0.10.3<br>FPS<tab pos='200'>62.500000<br>");
+    fixture::TFontFolder folder;
+    TTextLayout layout;
+    layout.Layout(TFpsBanner::FormatText(62.5), TFpsBanner::kStrip.Width(), TTextStyle{});
+    ASSERT_EQ(layout.GetLines().size(), 3u); // The closing "br" leaves an empty last line.
+    EXPECT_EQ(layout.GetLines()[1]->glyphs.at(3).code, '6');
+    EXPECT_EQ(layout.GetLines()[1]->glyphs.at(3).x, 800);
+    EXPECT_LE(layout.GetLines()[0]->top + layout.GetLines()[1]->height * 2, TFpsBanner::kStrip.Height());
+}
+
+TEST(FpsBanner_Draw, FillsTheStripAndRebuildsTextOnlyWhenTheRateChanges) {
+    fixture::TFontFolder folder;
+    platform::null::TNullDisplay display;
+    TRenderer renderer(display);
+    ASSERT_TRUE(renderer.SetDisplayMode(800, 600, false));
+    TFpsBanner banner;
+    for (double rate : {60.0, 60.0, 59.5}) {
+        ASSERT_TRUE(renderer.BeginDraw());
+        banner.Draw(renderer, rate);
+        renderer.EndDraw();
+    }
+    int strips = 0;
+    for (const std::string& call : display.Calls())
+        strips += call == "FillRect 0 0 300 40 ff000000";
+    EXPECT_EQ(strips, 3);
+    ASSERT_TRUE(banner.GetText());
+    EXPECT_EQ(banner.GetText()->GetBuildCount(), 2);
+    EXPECT_EQ(banner.GetText()->GetPicture().width, 512);
 }
