@@ -4,6 +4,7 @@
 #include "core/AssetManager.h"
 #include "core/CommandLine.h"
 #include "core/Config.h"
+#include "core/FileIndex.h"
 #include "core/Log.h"
 #include "core/Platform.h"
 #include "core/StringTable.h"
@@ -188,6 +189,9 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     // 6. The platform object.
     auto platform = std::make_unique<TPlatform>(*data);
     SeedEngineRandom(data->random, stdRandom);
+    // 6.4: the file maps of the asset folder and the per-user and common folders.
+    SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
+    BuildFileIndex();
     LoadStartupStrings(*data->stringTable, data->folders);
     Log("%s, version %s.", data->productName.c_str(), data->versionText.c_str());
     SetConfig("gamename", data->productName);

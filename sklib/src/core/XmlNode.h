@@ -1,0 +1,93 @@
+// TXmlNode: the forgiving XML reader and writer behind settings, string files, animation files and game data.
+//
+// Parsing never fails: it keeps whatever it could read. The node a parse starts on plays the document and the
+// top-level elements become its children. Text is the element's words joined by single spaces. Five named
+// entities (&amp; &lt; &gt; &quot; &apos;) and numeric byte references (&#233;) are decoded; a token that
+// begins with an entity is never syntax ("&lt;" is a "<" character). Declarations ("?xml", "!DOCTYPE") and
+// comments (names beginning "!--") become childless elements. A document may be stored zlib-compressed behind
+// a 12-byte "ZXML" header (magic, compressed length, plain length).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TGetChar;
+
+struct TXmlAttribute {
+    std::string name;
+    std::string value;
+    bool quoted = false;
+};
+
+class TXmlNode {
+public:
+    // An empty document node.
+    TXmlNode() = default;
+    // An element with a name.
+    explicit TXmlNode(std::string name) : mName(std::move(name)) {}
+    virtual ~TXmlNode();
+    TXmlNode(const TXmlNode&) = delete;
+    TXmlNode& operator=(const TXmlNode&) = delete;
+
+    // Appends a new element of that name to the children (the parser calls it for each opening tag).
+    virtual TXmlNode* CreateChild(const std::string& name);
+    // Called on an element when its tag closes (a childless tag, or a closing tag); does nothing here.
+    virtual void EndElement(const std::string& name) {}
+    // Appends a word of text, after one space when the text is not empty.
+    virtual void AddText(const char* text, size_t length);
+    // Appends an attribute record (without looking for one of the same name).
+    virtual void AddAttribute(const std::string& name, const std::string& value, bool quoted);
+
+    // Reads a logical file name into this node; a missing file leaves it unchanged.
+    void ParseFile(const std::string& name);
+    // Reads a text (which may begin with "ZXML") into this node.
+    void ParseText(std::string_view text);
+    // Reads plain XML from a byte source into this node.
+    void Parse(TGetChar& source);
+    // The element and its subtree as indented text.
+    std::string ToText() const;
+
+    // The first child of that name (case-sensitive), or null.
+    TXmlNode* FindChild(const std::string& name) const;
+    // The text of FindChild(name), or empty.
+    std::string GetChildText(const std::string& name) const;
+    // The value of the first attribute of that name, or empty; quoted receives its quoted flag.
+    std::string GetAttribute(const std::string& name, bool* quoted = nullptr) const;
+    bool HasAttribute(const std::string& name) const;
+    // Replaces the first attribute of that name or appends one; either way it becomes quoted.
+    void SetAttribute(const std::string& name, const std::string& value);
+
+    // Iteration over the children and the attributes: Reset, then Next until it answers false.
+    void ResetChildren() { mChildCursor = 0; }
+    bool NextChild(std::string& name, TXmlNode*& node);
+    void ResetAttributes() { mAttributeCursor = 0; }
+    bool NextAttribute(std::string& name, std::string& value);
+
+    // Destroys children and attributes, empties name and text.
+    void Clear();
+
+    const std::string& GetName() const { return mName; }
+    void SetName(const std::string& name) { mName = name; }
+    const std::string& GetText() const { return mText; }
+    void SetText(const std::string& text) { mText = text; }
+    size_t ChildCount() const { return mChildren.size(); }
+    TXmlNode* GetChild(size_t index) const { return index < mChildren.size() ? mChildren[index].get() : nullptr; }
+    const std::vector<TXmlAttribute>& Attributes() const { return mAttributes; }
+
+    // True for names the reader keeps childless: "?xml", "!DOCTYPE" and comments ("!--...").
+    static bool IsSpecialName(const std::string& name);
+
+private:
+    void ParseCompressed(const char* data, size_t size);
+
+    std::string mName;
+    std::string mText;
+    mutable size_t mOutputHint = 4096;
+    std::vector<std::unique_ptr<TXmlNode>> mChildren;
+    std::vector<TXmlAttribute> mAttributes;
+    size_t mChildCursor = 0;
+    size_t mAttributeCursor = 0;
+};
