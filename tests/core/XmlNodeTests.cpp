@@ -1,0 +1,265 @@
+// TXmlNode: tokenising and tag rules as tables of inputs and expected trees, the writer, and "ZXML" documents.
+#include "FileTestSupport.h"
+
+#include "core/GetCharFile.h"
+#include "core/GetCharString.h"
+#include "core/XmlNode.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+using namespace filetest;
+
+namespace {
+
+const fs::path kXmlFixtures = fs::path(SKERRY_TEST_FIXTURES) / "xml";
+
+// A compact picture of a tree: name[attr=value,attr="quoted"]{text}(child,child).
+std::string Describe(const TXmlNode& node) {
+    std::string out = node.GetName();
+    if (!node.Attributes().empty()) {
+        out += '[';
+        for (size_t i = 0; i < node.Attributes().size(); ++i) {
+            const TXmlAttribute& a = node.Attributes()[i];
+            out += (i ? "," : "") + a.name + "=" + (a.quoted ? "\"" + a.value + "\"" : a.value);
+        }
+        out += ']';
+    }
+    if (!node.GetText().empty()) out += "{" + node.GetText() + "}";
+    if (node.ChildCount()) {
+        out += '(';
+        for (size_t i = 0; i < node.ChildCount(); ++i) out += (i ? "," : "") + Describe(*node.GetChild(i));
+        out += ')';
+    }
+    return out;
+}
+
+std::string ParseToTree(std::string_view text) {
+    TXmlNode document;
+    document.ParseText(text);
+    return Describe(document);
+}
+
+std::string Compressed(const std::string& plain) {
+    uLongf size = compressBound(plain.size());
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+             plain.size());
+    packed.resize(size);
+    return "ZXML" + Le32(static_cast<int32_t>(packed.size())) + Le32(static_cast<int32_t>(plain.size())) + packed;
+}
+
+struct TParseCase {
+    const char* what;
+    std::string input;
+    std::string tree;
+};
+
+} // namespace
+
+TEST(XmlNode, ParsesTextIntoTheExpectedTrees) {
+    const TParseCase cases[] = {
+        {"entities as content", "<a>&lt;b&gt;</a>", "(a{<b>})"},
+        {"entities as a value do not end the tag", "<a v=&lt;b&gt; w=1>x</a>", "(a[v=<b>,w=1]{x})"},
+        {"entities in a quoted value", "<a v=\"&quot;&apos;&amp;\"/>", "(a[v=\"\"'&\"])"},
+        {"numeric byte references", "<a>&#65;&#66;c &#233;</a>", "(a{ABc \xE9})"},
+        {"unknown entities stay", "<a>&foo; &amp &#x41; &#;</a>", "(a{&foo; &amp &#x41; &#;})"},
+        {"unquoted and empty quoted values", "<a x=1 y=\"\"></a>", "(a[x=1,y=\"\"])"},
+        {"self-closing", "<r><br/></r>", "(r(br))"},
+        {"self-closing after a space", "<r><br /></r>", "(r(br))"},
+        {"empty closing tag", "<r><br></br></r>", "(r(br))"},
+        {"self-closing after a value", "<r><a x=1/><b/></r>", "(r(a[x=1],b))"},
+        {"spaces around an equals sign", "<a>a    =    b</a>", "(a{a = b})"},
+        {"line break in content", "<a>one\r\n   two</a>", "(a{one two})"},
+        {"quotes around text vanish", "<a>say \"two  words\"</a>", "(a{say two  words})"},
+        {"greater-than in text is a word", "<a>x>y</a>", "(a{x > y})"},
+        {"comment before the root", "<!-- note -->\n<root/>", "(!--,root)"},
+        {"comment with words", "<!--note x=1 -->", "(!--note[x=1])"},
+        {"a greater-than ends a comment early", "<!-- a > b --><r/>", "{b -- >}(!--,r)"},
+        {"declaration", "<?xml version=\"1.0\"?><r/>", "(?xml[version=\"1.0\"],r)"},
+        {"document type", "<!DOCTYPE html><r/>", "(!DOCTYPE,r)"},
+        {"name without a value is dropped", "<a b c=2>", "(a[c=2])"},
+        {"escaped slash is not a closing tag", "<r><&#47;x>t</r>", "(r(/x{t}))"},
+        {"closing names are not compared", "<a><b></a>text</b><c/>", "(a{text}(b),c)"},
+        {"stray closing tag ends the document", "<a/></z><b/>", "(a)"},
+        {"truncated input keeps what was read", "<a><b x=1 y", "(a(b[x=1]))"},
+        {"text at the top level", "hello <a/> world", "{hello world}(a)"},
+        {"UTF-8 sequences pass whole", "<a>caf\xC3\xA9=\xE2\x82\xAC</a>", "(a{caf\xC3\xA9 = \xE2\x82\xAC})"},
+        {"a lone lead byte takes its following bytes", "<a>\xE9</a>", "(a{\xE9</a >})"},
+        {"empty input", "", ""},
+        {"only white space", " \t\r\n\v\f", ""},
+    };
+    for (const TParseCase& c : cases) EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
+}
+
+TEST(XmlNode, LookupsAndIteration) {
+    TXmlNode document;
+    document.ParseText("<!-- c --><root a=1 b=\"two\" a=3><x>first</x><y/><x>second</x></root>");
+    TXmlNode* root = document.FindChild("root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(document.FindChild("Root"), nullptr);
+    EXPECT_EQ(root->GetChildText("x"), "first");
+    EXPECT_EQ(root->GetChildText("none"), "");
+    bool quoted = true;
+    EXPECT_EQ(root->GetAttribute("a", &quoted), "1");
+    EXPECT_FALSE(quoted);
+    EXPECT_EQ(root->GetAttribute("b", &quoted), "two");
+    EXPECT_TRUE(quoted);
+    EXPECT_EQ(root->GetAttribute("none"), "");
+
+    std::string names, name, value;
+    TXmlNode* child = nullptr;
+    root->ResetChildren();
+    while (root->NextChild(name, child)) names += name + ":" + child->GetText() + " ";
+    EXPECT_EQ(names, "x:first y: x:second ");
+    std::string attributes;
+    root->ResetAttributes();
+    while (root->NextAttribute(name, value)) attributes += name + "=" + value + " ";
+    EXPECT_EQ(attributes, "a=1 b=two a=3 ");
+
+    root->SetAttribute("a", "new");
+    root->SetAttribute("c", "added");
+    EXPECT_EQ(Describe(*root).substr(0, 35), "root[a=\"new\",b=\"two\",a=3,c=\"added\"]");
+    root->Clear();
+    EXPECT_EQ(Describe(*root), "");
+}
+
+TEST(XmlNode, WritesTheSettingsExampleAsFourLines) {
+    TXmlNode settings("Settings");
+    settings.SetAttribute("LowMemoryVideo", "1");
+    EXPECT_EQ(settings.ToText(), "<Settings\n    LowMemoryVideo=\"1\"\n>\n</Settings>\n");
+}
+
+TEST(XmlNode, WritesIndentedTextAndEncodesSpecialBytes) {
+    TXmlNode document;
+    document.ParseText("<r n=plain q=\"x\"><c>a &lt;&amp;&gt; \"q\" 'p' &#233;</c><e/></r>");
+    const TXmlNode& root = *document.FindChild("r");
+    EXPECT_EQ(root.ToText(), "<r\n"
+                             "    n=plain\n"
+                             "    q=\"x\"\n"
+                             ">\n"
+                             "    <c>\n"
+                             "    a &lt;&amp;&gt; q &apos;p&apos; &#233;\n"
+                             "    </c>\n"
+                             "    <e>\n"
+                             "    </e>\n"
+                             "</r>\n");
+}
+
+TEST(XmlNode, WrittenTreesReadBackTheSame) {
+    const std::string inputs[] = {
+        "<r n=plain e=\"\" v=\"caf\xE9 &amp; co\"><c>text &lt;b&gt; \x01</c><d><e/></d></r>",
+        "<r><slash>&#47;not a tag</slash><eq>a = b</eq></r>",
+    };
+    for (const std::string& input : inputs) {
+        TXmlNode first;
+        first.ParseText(input);
+        TXmlNode second;
+        second.ParseText(first.FindChild("r")->ToText());
+        EXPECT_EQ(Describe(second), Describe(first)) << input;
+    }
+    // The byte 0xE9 goes out as one numeric reference and comes back as the byte.
+    TXmlNode node("n");
+    node.SetAttribute("v", "\xE9");
+    EXPECT_NE(node.ToText().find("v=\"&#233;\""), std::string::npos);
+    TXmlNode back;
+    back.ParseText(node.ToText());
+    EXPECT_EQ(back.FindChild("n")->GetAttribute("v"), "\xE9");
+}
+
+TEST(XmlNode, DeclarationsAndCommentsAreWrittenWithoutAClosingTag) {
+    TXmlNode document;
+    document.ParseText("<?xml version=\"1.0\"?><!-- note --><root a=1><c>t</c></root><after/>");
+    std::string text;
+    for (size_t i = 0; i < document.ChildCount(); ++i) text += document.GetChild(i)->ToText();
+    EXPECT_EQ(text.find("</?xml>"), std::string::npos);
+    TXmlNode again;
+    again.ParseText(text);
+    EXPECT_EQ(Describe(again), Describe(document));
+    EXPECT_EQ(Describe(again), "(?xml[version=\"1.0\"],!--,root[a=1](c{t}),after)");
+}
+
+TEST(XmlNode, CompressedDocumentsReadAsTheirInflatedText) {
+    TSandbox box;
+    TXmlNode plain, packedFile, packedText;
+    plain.ParseFile("::" + (kXmlFixtures / "plain.xml").string());
+    packedFile.ParseFile("::" + (kXmlFixtures / "plain.zxml").string());
+    packedText.ParseText(ReadBytes(kXmlFixtures / "plain.zxml"));
+    ASSERT_NE(plain.FindChild("settings"), nullptr);
+    EXPECT_EQ(plain.FindChild("settings")->GetChildText("title"), "Caf\xE9 & cr\xE8me");
+    EXPECT_EQ(Describe(packedFile), Describe(plain));
+    EXPECT_EQ(Describe(packedText), Describe(plain));
+    // A compressed member of an archive, read through the index.
+    box.Write("assets/p.skp", MakeArchive({{"doc.xml", Compressed("<a>\r\n1</a>")}}));
+    BuildFileIndex();
+    TXmlNode member;
+    member.ParseFile("DOC.XML");
+    EXPECT_EQ(Describe(member), "(a{1})");
+}
+
+TEST(XmlNode, CompressedDocumentsThatDoNotInflateGiveAnEmptyTree) {
+    TSandbox box;
+    const std::string good = Compressed("<a/>");
+    const TParseCase cases[] = {
+        {"header cut short", "ZXML" + Le32(4), ""},
+        {"compressed length past the data", "ZXML" + Le32(1000) + Le32(4) + good.substr(12), ""},
+        {"plain length no stream can give", "ZXML" + good.substr(4, 4) + Le32(0x7fffffff) + good.substr(12), ""},
+        {"plain length too small", "ZXML" + good.substr(4, 4) + Le32(2) + good.substr(12), ""},
+        {"garbage stream", "ZXML" + Le32(6) + Le32(4) + "nozlib", ""},
+        {"good", good, "(a)"},
+    };
+    for (const TParseCase& c : cases) EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
+    EXPECT_NE(box.LogText().find("Compressed XML"), std::string::npos);
+}
+
+TEST(XmlNode, MissingFileLeavesTheNodeUnchangedAndTextFilesDropCarriageReturns) {
+    TSandbox box;
+    TXmlNode node;
+    node.ParseText("<kept/>");
+    node.ParseFile("no/such/file.xml");
+    EXPECT_EQ(Describe(node), "(kept)");
+    TXmlNode crlf;
+    crlf.ParseFile("::" + (kXmlFixtures / "crlf.xml").string());
+    EXPECT_EQ(Describe(crlf), "(doc(line[a=\"1\"]{one two}))");
+}
+
+TEST(XmlNode, DeepNestingNeitherOverflowsTheStackNorLosesElements) {
+    const int depth = 200000;
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    auto document = std::make_unique<TXmlNode>();
+    document->ParseText(text);
+    int levels = 0;
+    for (const TXmlNode* node = document.get(); node->ChildCount(); node = node->GetChild(0)) ++levels;
+    EXPECT_EQ(levels, depth);
+    document.reset();
+}
+
+TEST(XmlNode, ByteSourcesPushBack) {
+    const char text[] = "ab";
+    TGetCharString string(text, 2);
+    EXPECT_EQ(string.UngetChar('x'), -1);
+    EXPECT_EQ(string.GetChar(), 'a');
+    EXPECT_EQ(string.UngetChar('a'), 'a');
+    EXPECT_EQ(string.GetChar(), 'a');
+    EXPECT_EQ(string.GetChar(), 'b');
+    EXPECT_EQ(string.GetChar(), -1);
+
+    TSandbox box;
+    box.Write("assets/f.txt", "xyz");
+    BuildFileIndex();
+    TGetCharFile file("f.txt");
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetChar(), 'x');
+    EXPECT_EQ(file.GetChar(), 'y');
+    file.UngetChar('y');
+    file.UngetChar('x');
+    EXPECT_EQ(file.GetChar(), 'x');
+    EXPECT_EQ(file.GetChar(), 'y');
+    EXPECT_EQ(file.GetChar(), 'z');
+    EXPECT_EQ(file.GetChar(), -1);
+    file.Rewind();
+    EXPECT_EQ(file.GetChar(), 'x');
+    EXPECT_FALSE(TGetCharFile("missing.txt").IsOpen());
+}
