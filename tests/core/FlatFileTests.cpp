@@ -108,3 +108,22 @@ TEST(FlatFile, LocatorsOfUnknownArchivesOrBadFormFailToOpen) {
         EXPECT_FALSE(file.Open("probe", kFileReadBinary)) << locator;
     }
 }
+
+TEST(FlatFile, PackedFolderMountsAndReadsBackEveryFile) {
+    const fs::path packer = fs::path(SKERRY_BINARY_DIR) / "skpack";
+    if (!fs::exists(packer)) GTEST_SKIP() << "skpack is not built";
+    TSandbox box;
+    box.Write("source/Anim/Walk.XML", "<walk/>");
+    box.Write("source/a.txt", "a\r\nb");
+    box.Write("source/empty.bin", "");
+    const std::string command = "'" + packer.string() + "' '" + (box.Root() / "source").string() + "' '" +
+                                (box.Root() / "assets/game.skp").string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    BuildFileIndex();
+    EXPECT_EQ(ResolvePath("anim/walk.xml", true).substr(0, 3), "@0:");
+    EXPECT_EQ(Read("anim/walk.xml"), "<walk/>");
+    EXPECT_EQ(Read("empty.bin"), "");
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile("a.txt", kFileReadText, text));
+    EXPECT_EQ(text, "a\nb");
+}
