@@ -25,7 +25,8 @@ std::vector<std::string> FillIndex() {
 static void BM_ResolvePathHit(benchmark::State& state) {
     const std::vector<std::string> names = FillIndex();
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(ResolvePath(names[i++ % names.size()], true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResolvePath(names[i++ % names.size()], true));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ResolvePathHit);
@@ -34,10 +35,12 @@ static void BM_ResolvePathMixedCaseBackslashes(benchmark::State& state) {
     std::vector<std::string> names = FillIndex();
     for (std::string& name : names) {
         name = "Assets\\" + name;
-        for (char& c : name) c = c == '/' ? '\\' : c == 'a' ? 'A' : c;
+        for (char& c : name)
+            c = c == '/' ? '\\' : c == 'a' ? 'A' : c;
     }
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(ResolvePath(names[i++ % names.size()], true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResolvePath(names[i++ % names.size()], true));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ResolvePathMixedCaseBackslashes);
@@ -57,7 +60,8 @@ BENCHMARK(BM_ResolvePathMiss);
 static void BM_ResolvePathStoredUserName(benchmark::State& state) {
     FillIndex();
     ResolvePath("user:prefs.dat", false);
-    for (auto _ : state) benchmark::DoNotOptimize(ResolvePath("user:prefs.dat", true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ResolvePath("user:prefs.dat", true));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ResolvePathStoredUserName);

@@ -17,7 +17,8 @@ std::string ArchivePath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* file = std::fopen(ArchivePath().c_str(), "wb");
-    if (!file) return 0;
+    if (!file)
+        return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
@@ -28,10 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int mode : {kFileReadBinary, kFileReadText}) {
         for (size_t offset = 8; offset < size;) {
             size_t length = data[offset];
-            if (offset + 1 + length > size) break;
+            if (offset + 1 + length > size)
+                break;
             std::string name(reinterpret_cast<const char*>(data + offset + 1), length);
             offset += 1 + length + 8;
-            if (ResolvePath(name, true).rfind('@', 0) != 0) continue;
+            if (ResolvePath(name, true).rfind('@', 0) != 0)
+                continue;
             TFile member;
             if (member.Open(name, mode)) {
                 char buffer[64];

@@ -7,8 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TModel model;
-    if (!model.Parse(data, size)) return 0;
+    if (!model.Parse(data, size))
+        return 0;
     for (uint16_t index : model.Indices())
-        if (index >= model.Vertices().size()) std::abort();
+        if (index >= model.Vertices().size())
+            std::abort();
     return 0;
 }

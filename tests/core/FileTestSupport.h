@@ -45,7 +45,8 @@ struct TMember {
 // A well-formed ".skp" archive holding the members, data after the entry table.
 inline std::string MakeArchive(const std::vector<TMember>& members) {
     size_t tableSize = 8;
-    for (const auto& m : members) tableSize += 1 + m.name.size() + 8;
+    for (const auto& m : members)
+        tableSize += 1 + m.name.size() + 8;
     std::string table = "SKPK" + Le32(static_cast<int32_t>(members.size()));
     std::string data;
     for (const auto& m : members) {

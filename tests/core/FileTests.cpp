@@ -11,13 +11,17 @@ using namespace filetest;
 namespace {
 // Sets up "m.bin" as a disk file, an archive member and a memory file, by kind.
 enum class TKind { kDisk, kArchive, kMemory };
-const char* KindName(TKind kind) { return kind == TKind::kDisk ? "disk" : kind == TKind::kArchive ? "archive" : "memory"; }
+const char* KindName(TKind kind) {
+    return kind == TKind::kDisk ? "disk" : kind == TKind::kArchive ? "archive" : "memory";
+}
 
 std::string gMemoryBytes;
 
 void Provide(TSandbox& box, TKind kind, const std::string& bytes) {
-    if (kind == TKind::kDisk) box.Write("assets/m.bin", bytes);
-    if (kind == TKind::kArchive) box.Write("assets/p.skp", MakeArchive({{"m.bin", bytes}}));
+    if (kind == TKind::kDisk)
+        box.Write("assets/m.bin", bytes);
+    if (kind == TKind::kArchive)
+        box.Write("assets/p.skp", MakeArchive({{"m.bin", bytes}}));
     BuildFileIndex();
     if (kind == TKind::kMemory) {
         gMemoryBytes = bytes;
@@ -79,7 +83,7 @@ TEST(File, BlockSeeksAreClampedToTheMember) {
         long expected;
     };
     const TCase cases[] = {
-        {3, kSeekStart, 0, 3},   {20, kSeekStart, 0, 10}, {-1, kSeekEnd, 0, 9},  {10, kSeekEnd, 0, 10},
+        {3, kSeekStart, 0, 3},   {20, kSeekStart, 0, 10},  {-1, kSeekEnd, 0, 9},    {10, kSeekEnd, 0, 10},
         {2, kSeekCurrent, 4, 6}, {-9, kSeekCurrent, 4, 0}, {-50, kSeekStart, 5, 0}, {-20, kSeekEnd, 0, 0},
     };
     for (TKind kind : {TKind::kArchive, TKind::kMemory}) {
@@ -104,21 +108,21 @@ TEST(File, ArchiveMemberEndFlagFollowsReadsAndSeeks) {
     BuildFileIndex();
     TFile file;
     ASSERT_TRUE(file.Open("empty.bin", kFileReadBinary));
-    EXPECT_FALSE(file.Eof());  // Right after Open, even when empty.
+    EXPECT_FALSE(file.Eof()); // Right after Open, even when empty.
     EXPECT_EQ(file.GetChar(), -1);
     EXPECT_TRUE(file.Eof());
 
     ASSERT_TRUE(file.Open("ten.bin", kFileReadBinary));
     char buffer[16];
     EXPECT_EQ(file.Read(buffer, 10), 10u);
-    EXPECT_FALSE(file.Eof());  // Asked for exactly what remained.
+    EXPECT_FALSE(file.Eof()); // Asked for exactly what remained.
     file.Seek(-4, kSeekCurrent);
     EXPECT_EQ(file.Read(buffer, 16), 4u);
-    EXPECT_TRUE(file.Eof());  // Asked for more than remained.
+    EXPECT_TRUE(file.Eof()); // Asked for more than remained.
     file.Seek(10, kSeekCurrent);
-    EXPECT_TRUE(file.Eof());  // A clamped seek keeps the flag...
+    EXPECT_TRUE(file.Eof()); // A clamped seek keeps the flag...
     file.Seek(2, kSeekStart);
-    EXPECT_FALSE(file.Eof());  // ...an unclamped one clears it.
+    EXPECT_FALSE(file.Eof()); // ...an unclamped one clears it.
     file.Seek(0, kSeekEnd);
     file.GetChar();
     EXPECT_TRUE(file.Eof());

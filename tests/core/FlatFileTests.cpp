@@ -111,7 +111,8 @@ TEST(FlatFile, LocatorsOfUnknownArchivesOrBadFormFailToOpen) {
 
 TEST(FlatFile, PackedFolderMountsAndReadsBackEveryFile) {
     const fs::path packer = fs::path(SKERRY_BINARY_DIR) / "skpack";
-    if (!fs::exists(packer)) GTEST_SKIP() << "skpack is not built";
+    if (!fs::exists(packer))
+        GTEST_SKIP() << "skpack is not built";
     TSandbox box;
     box.Write("source/Anim/Walk.XML", "<walk/>");
     box.Write("source/a.txt", "a\r\nb");

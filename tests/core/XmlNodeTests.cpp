@@ -26,10 +26,12 @@ std::string Describe(const TXmlNode& node) {
         }
         out += ']';
     }
-    if (!node.GetText().empty()) out += "{" + node.GetText() + "}";
+    if (!node.GetText().empty())
+        out += "{" + node.GetText() + "}";
     if (node.ChildCount()) {
         out += '(';
-        for (size_t i = 0; i < node.ChildCount(); ++i) out += (i ? "," : "") + Describe(*node.GetChild(i));
+        for (size_t i = 0; i < node.ChildCount(); ++i)
+            out += (i ? "," : "") + Describe(*node.GetChild(i));
         out += ')';
     }
     return out;
@@ -90,7 +92,8 @@ TEST(XmlNode, ParsesTextIntoTheExpectedTrees) {
         {"empty input", "", ""},
         {"only white space", " \t\r\n\v\f", ""},
     };
-    for (const TParseCase& c : cases) EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
+    for (const TParseCase& c : cases)
+        EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
 }
 
 TEST(XmlNode, LookupsAndIteration) {
@@ -111,11 +114,13 @@ TEST(XmlNode, LookupsAndIteration) {
     std::string names, name, value;
     TXmlNode* child = nullptr;
     root->ResetChildren();
-    while (root->NextChild(name, child)) names += name + ":" + child->GetText() + " ";
+    while (root->NextChild(name, child))
+        names += name + ":" + child->GetText() + " ";
     EXPECT_EQ(names, "x:first y: x:second ");
     std::string attributes;
     root->ResetAttributes();
-    while (root->NextAttribute(name, value)) attributes += name + "=" + value + " ";
+    while (root->NextAttribute(name, value))
+        attributes += name + "=" + value + " ";
     EXPECT_EQ(attributes, "a=1 b=two a=3 ");
 
     root->SetAttribute("a", "new");
@@ -172,7 +177,8 @@ TEST(XmlNode, DeclarationsAndCommentsAreWrittenWithoutAClosingTag) {
     TXmlNode document;
     document.ParseText("<?xml version=\"1.0\"?><!-- note --><root a=1><c>t</c></root><after/>");
     std::string text;
-    for (size_t i = 0; i < document.ChildCount(); ++i) text += document.GetChild(i)->ToText();
+    for (size_t i = 0; i < document.ChildCount(); ++i)
+        text += document.GetChild(i)->ToText();
     EXPECT_EQ(text.find("</?xml>"), std::string::npos);
     TXmlNode again;
     again.ParseText(text);
@@ -209,7 +215,8 @@ TEST(XmlNode, CompressedDocumentsThatDoNotInflateGiveAnEmptyTree) {
         {"garbage stream", "ZXML" + Le32(6) + Le32(4) + "nozlib", ""},
         {"good", good, "(a)"},
     };
-    for (const TParseCase& c : cases) EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
+    for (const TParseCase& c : cases)
+        EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
     EXPECT_NE(box.LogText().find("Compressed XML"), std::string::npos);
 }
 
@@ -227,11 +234,13 @@ TEST(XmlNode, MissingFileLeavesTheNodeUnchangedAndTextFilesDropCarriageReturns) 
 TEST(XmlNode, DeepNestingNeitherOverflowsTheStackNorLosesElements) {
     const int depth = 200000;
     std::string text;
-    for (int i = 0; i < depth; ++i) text += "<a>";
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
     auto document = std::make_unique<TXmlNode>();
     document->ParseText(text);
     int levels = 0;
-    for (const TXmlNode* node = document.get(); node->ChildCount(); node = node->GetChild(0)) ++levels;
+    for (const TXmlNode* node = document.get(); node->ChildCount(); node = node->GetChild(0))
+        ++levels;
     EXPECT_EQ(levels, depth);
     document.reset();
 }

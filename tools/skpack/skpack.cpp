@@ -29,7 +29,8 @@ struct TMember {
 };
 
 void PutInt32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(value >> (8 * i) & 0xff));
 }
 
 // Every regular file below the folder except the archive being written, sorted by member name.
@@ -37,8 +38,10 @@ bool CollectMembers(const fs::path& folder, const fs::path& archive, std::vector
     std::error_code ec;
     const fs::path skip = fs::weakly_canonical(archive, ec);
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
-        if (fs::weakly_canonical(it->path(), ec) == skip) continue;
+        if (!it->is_regular_file())
+            continue;
+        if (fs::weakly_canonical(it->path(), ec) == skip)
+            continue;
         TMember member;
         member.name = it->path().lexically_relative(folder).generic_string();
         member.path = it->path();
@@ -59,7 +62,8 @@ bool CollectMembers(const fs::path& folder, const fs::path& archive, std::vector
 
 bool WriteArchive(const std::vector<TMember>& members, const fs::path& archive) {
     uint64_t offset = 8;
-    for (const TMember& m : members) offset += 1 + m.name.size() + 8;
+    for (const TMember& m : members)
+        offset += 1 + m.name.size() + 8;
     std::string table = "SKPK";
     PutInt32(table, static_cast<uint32_t>(members.size()));
     for (const TMember& m : members) {
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skpack: %s is not a folder\n", argv[1]);
         return 1;
     }
-    if (!CollectMembers(folder, archive, members) || !WriteArchive(members, archive)) return 1;
+    if (!CollectMembers(folder, archive, members) || !WriteArchive(members, archive))
+        return 1;
     std::printf("skpack: %zu files into %s\n", members.size(), argv[2]);
     return 0;
 }

@@ -27,8 +27,8 @@ public:
 };
 
 // The asset as a T when it is one (IsKindOf T's ClassId), else empty.
-template <class T>
-std::shared_ptr<T> AssetCast(const std::shared_ptr<TAsset>& asset) {
-    if (!asset || !asset->IsKindOf(&T::ClassId)) return nullptr;
+template <class T> std::shared_ptr<T> AssetCast(const std::shared_ptr<TAsset>& asset) {
+    if (!asset || !asset->IsKindOf(&T::ClassId))
+        return nullptr;
     return std::static_pointer_cast<T>(asset);
 }

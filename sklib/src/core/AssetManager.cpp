@@ -12,15 +12,21 @@ std::shared_ptr<TAsset> TAssetManager::Find(const std::string& key) const {
     return it == mAssets.end() ? nullptr : it->second.lock();
 }
 
-void TAssetManager::Register(const std::string& key, const std::shared_ptr<TAsset>& asset) { mAssets[key] = asset; }
+void TAssetManager::Register(const std::string& key, const std::shared_ptr<TAsset>& asset) {
+    mAssets[key] = asset;
+}
 
-void TAssetManager::Forget(const std::string& key) { mAssets.erase(key); }
+void TAssetManager::Forget(const std::string& key) {
+    mAssets.erase(key);
+}
 
 void TAssetManager::Forget(const std::string& key, const TAsset* asset) {
     auto it = mAssets.find(key);
-    if (it == mAssets.end()) return;
+    if (it == mAssets.end())
+        return;
     std::shared_ptr<TAsset> live = it->second.lock();
-    if (!live || live.get() == asset) mAssets.erase(it);
+    if (!live || live.get() == asset)
+        mAssets.erase(it);
 }
 
 void TAssetManager::ReleaseAssets() {
@@ -34,7 +40,8 @@ void TAssetManager::ReleaseAssets() {
             it = mAssets.erase(it);
         }
     }
-    for (auto& asset : live) asset->Release();
+    for (auto& asset : live)
+        asset->Release();
 }
 
 void TAssetManager::RestoreAssets() {
@@ -44,9 +51,12 @@ void TAssetManager::RestoreAssets() {
     }
     std::vector<std::shared_ptr<TAsset>> live;
     for (auto& [key, weak] : mAssets)
-        if (auto asset = weak.lock()) live.push_back(std::move(asset));
-    for (auto& asset : live) asset->Restore();
-    if (mRedrawAll) mRedrawAll();
+        if (auto asset = weak.lock())
+            live.push_back(std::move(asset));
+    for (auto& asset : live)
+        asset->Restore();
+    if (mRedrawAll)
+        mRedrawAll();
 }
 
 void TAssetManager::SetDisplayHooks(std::function<bool()> displayWorking, std::function<void()> redrawAll) {
@@ -55,7 +65,8 @@ void TAssetManager::SetDisplayHooks(std::function<bool()> displayWorking, std::f
 }
 
 TAssetManager& GetAssetManager() {
-    if (TPlatform* platform = GetPlatform()) return platform->GetAssetManager();
+    if (TPlatform* platform = GetPlatform())
+        return platform->GetAssetManager();
     static TAssetManager standalone;
     return standalone;
 }

@@ -9,7 +9,8 @@
 namespace {
 std::map<int, TAssetMap::TLoader>& Loaders() {
     static std::map<int, TAssetMap::TLoader> loaders = {
-        {TAssetMap::kModelRank, [](const std::string& name) { return std::shared_ptr<TAsset>(TModel::GetModel(name)); }},
+        {TAssetMap::kModelRank,
+         [](const std::string& name) { return std::shared_ptr<TAsset>(TModel::GetModel(name)); }},
     };
     return loaders;
 }
@@ -21,7 +22,9 @@ std::string MapName(const std::string& name) {
 }
 } // namespace
 
-void TAssetMap::RegisterLoader(int rank, TLoader loader) { Loaders()[rank] = std::move(loader); }
+void TAssetMap::RegisterLoader(int rank, TLoader loader) {
+    Loaders()[rank] = std::move(loader);
+}
 
 void TAssetMap::AddAsset(const std::string& name, std::shared_ptr<TAsset> asset) {
     mAssets[MapName(name)] = std::move(asset);
@@ -29,7 +32,8 @@ void TAssetMap::AddAsset(const std::string& name, std::shared_ptr<TAsset> asset)
 
 bool TAssetMap::AddAsset(const std::string& name) {
     for (auto& [rank, loader] : Loaders()) {
-        if (!loader) continue;
+        if (!loader)
+            continue;
         if (auto asset = loader(name)) {
             AddAsset(name, std::move(asset));
             return true;
@@ -39,7 +43,8 @@ bool TAssetMap::AddAsset(const std::string& name) {
 }
 
 void TAssetMap::AddAssets(const char* const* names) {
-    for (; names && *names; ++names) AddAsset(std::string(*names));
+    for (; names && *names; ++names)
+        AddAsset(std::string(*names));
 }
 
 std::shared_ptr<TAsset> TAssetMap::Find(const std::string& name) const {
@@ -49,8 +54,10 @@ std::shared_ptr<TAsset> TAssetMap::Find(const std::string& name) const {
 
 std::shared_ptr<TAsset> TAssetMap::GetOfClass(const std::string& name, TAssetClassId id, const char* kind) {
     std::shared_ptr<TAsset> asset = Find(name);
-    if (!asset && mLoadOnDemand && AddAsset(name)) asset = Find(name);
-    if (asset && asset->IsKindOf(id)) return asset;
+    if (!asset && mLoadOnDemand && AddAsset(name))
+        asset = Find(name);
+    if (asset && asset->IsKindOf(id))
+        return asset;
     Log("%s asset not found: %s", kind, name.c_str());
     return nullptr;
 }

@@ -33,8 +33,7 @@ public:
     // The stored asset of the name when it is of the class; when absent and loading on demand, AddAsset first.
     // Logs "<kind> asset not found: <name>" and answers empty when there is none.
     std::shared_ptr<TAsset> GetOfClass(const std::string& name, TAssetClassId id, const char* kind);
-    template <class T>
-    std::shared_ptr<T> Get(const std::string& name, const char* kind) {
+    template <class T> std::shared_ptr<T> Get(const std::string& name, const char* kind) {
         return std::static_pointer_cast<T>(GetOfClass(name, &T::ClassId, kind));
     }
 

@@ -11,10 +11,13 @@ void TBlockFileData::SetBlock(const uint8_t* address, size_t size, int mode) {
     mEnd = false;
 }
 
-void TBlockFileData::Close() { SetBlock(nullptr, 0, kFileReadBinary); }
+void TBlockFileData::Close() {
+    SetBlock(nullptr, 0, kFileReadBinary);
+}
 
 void TBlockFileData::Unget() {
-    if (mPosition > 0) --mPosition;
+    if (mPosition > 0)
+        --mPosition;
     mEnd = false;
 }
 
@@ -23,10 +26,12 @@ bool TBlockFileData::Seek(long offset, int origin) {
                      : origin == kSeekStart ? 0
                      : origin == kSeekEnd   ? static_cast<long long>(mSize)
                                             : -1;
-    if (base < 0) return false;
+    if (base < 0)
+        return false;
     long long target = base + offset;
     // Never before the first byte; a position past the end becomes the end.
-    if (target < 0) target = 0;
+    if (target < 0)
+        target = 0;
     if (target > static_cast<long long>(mSize)) {
         mPosition = mSize;
         return true;
@@ -37,7 +42,8 @@ bool TBlockFileData::Seek(long offset, int origin) {
 }
 
 size_t TBlockFileData::Read(void* buffer, size_t count) {
-    if (!mAddress) return 0;
+    if (!mAddress)
+        return 0;
     size_t remaining = mSize - mPosition;
     if (count > remaining) {
         count = remaining;
@@ -46,12 +52,14 @@ size_t TBlockFileData::Read(void* buffer, size_t count) {
     const uint8_t* from = mAddress + mPosition;
     mPosition += count;
     if (mMode != kFileReadText) {
-        if (count) std::memcpy(buffer, from, count);
+        if (count)
+            std::memcpy(buffer, from, count);
         return count;
     }
     auto* out = static_cast<uint8_t*>(buffer);
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i)
-        if (from[i] != '\r') out[kept++] = from[i];
+        if (from[i] != '\r')
+            out[kept++] = from[i];
     return kept;
 }

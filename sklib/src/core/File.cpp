@@ -32,34 +32,51 @@ bool TFile::Open(const std::string& name, int mode) {
     Close();
     mode = NormalizeFileMode(mode);
     const std::string locator = ResolvePath(name, mode < kFileWriteBinary);
-    if (locator.empty()) return false;
+    if (locator.empty())
+        return false;
     std::unique_ptr<TFileData> data;
     if (locator[0] == '@') {
         data = std::make_unique<TFlatFileMap>();
     } else if (locator[0] == '&') {
         data = std::make_unique<TMemoryFile>();
     } else {
-        if (mode >= kFileWriteBinary) CreateFoldersForWrite(locator);
+        if (mode >= kFileWriteBinary)
+            CreateFoldersForWrite(locator);
         data = std::make_unique<TDiskFileData>();
     }
-    if (!data->Open(locator.c_str(), mode)) return false;
+    if (!data->Open(locator.c_str(), mode))
+        return false;
     mData = std::move(data);
     return true;
 }
 
-void TFile::Close() { mData.reset(); }
+void TFile::Close() {
+    mData.reset();
+}
 
-bool TFile::Seek(long offset, int origin) { return mData && mData->Seek(offset, origin); }
+bool TFile::Seek(long offset, int origin) {
+    return mData && mData->Seek(offset, origin);
+}
 
-long TFile::Tell() const { return mData ? mData->Tell() : -1; }
+long TFile::Tell() const {
+    return mData ? mData->Tell() : -1;
+}
 
-long TFile::Length() const { return mData ? mData->Length() : 0; }
+long TFile::Length() const {
+    return mData ? mData->Length() : 0;
+}
 
-size_t TFile::Read(void* buffer, size_t count) { return mData ? mData->Read(buffer, count) : 0; }
+size_t TFile::Read(void* buffer, size_t count) {
+    return mData ? mData->Read(buffer, count) : 0;
+}
 
-size_t TFile::Write(const void* buffer, size_t count) { return mData ? mData->Write(buffer, count) : 0; }
+size_t TFile::Write(const void* buffer, size_t count) {
+    return mData ? mData->Write(buffer, count) : 0;
+}
 
-bool TFile::Eof() const { return !mData || mData->Eof(); }
+bool TFile::Eof() const {
+    return !mData || mData->Eof();
+}
 
 int TFile::GetChar() {
     unsigned char byte = 0;
@@ -67,19 +84,22 @@ int TFile::GetChar() {
 }
 
 void TFile::Unget() {
-    if (mData) mData->Unget();
+    if (mData)
+        mData->Unget();
 }
 
 std::unique_ptr<TFile> OpenFile(const std::string& name, int mode) {
     auto file = std::make_unique<TFile>();
-    if (!file->Open(name, mode)) return nullptr;
+    if (!file->Open(name, mode))
+        return nullptr;
     return file;
 }
 
 bool ReadWholeFile(const std::string& name, int mode, std::string& text) {
     text.clear();
     TFile file;
-    if (!file.Open(name, mode)) return false;
+    if (!file.Open(name, mode))
+        return false;
     long length = file.Length();
     if (length > 0) {
         text.resize(static_cast<size_t>(length));
@@ -87,6 +107,7 @@ bool ReadWholeFile(const std::string& name, int mode, std::string& text) {
     }
     // Read on to the end in case the file grew since its length was taken.
     char chunk[4096];
-    for (size_t got; (got = file.Read(chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+    for (size_t got; (got = file.Read(chunk, sizeof chunk)) > 0;)
+        text.append(chunk, got);
     return true;
 }

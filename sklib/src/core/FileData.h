@@ -17,7 +17,9 @@ constexpr int kSeekStart = 1;
 constexpr int kSeekEnd = 2;
 
 // Folds an out-of-range mode into read-text, as every Open does.
-constexpr int NormalizeFileMode(int mode) { return mode >= kFileReadBinary && mode <= kFileAppendText ? mode : kFileReadText; }
+constexpr int NormalizeFileMode(int mode) {
+    return mode >= kFileReadBinary && mode <= kFileAppendText ? mode : kFileReadText;
+}
 
 class TFileData {
 public:

@@ -27,12 +27,15 @@ constexpr char kArchiveMagic[4] = {'S', 'K', 'P', 'K'};
 // Directories already visited in one scan (device, inode), so a symbolic link loop cannot recurse for ever.
 using TVisited = std::set<std::pair<dev_t, ino_t>>;
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -43,7 +46,8 @@ bool IsRegularFile(const std::string& path) {
 
 bool FirstVisit(const std::string& folder, TVisited& visited) {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
     return visited.insert({info.st_dev, info.st_ino}).second;
 }
 
@@ -51,7 +55,8 @@ bool FirstVisit(const std::string& folder, TVisited& visited) {
 std::vector<fs::directory_entry> ListFolder(const std::string& folder) {
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(*it);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
     return entries;
@@ -65,11 +70,13 @@ std::string MatchCaseOnDisk(const std::string& base, std::string_view relative) 
     bool searching = true;
     while (start <= relative.size()) {
         size_t end = relative.find('/', start);
-        if (end == std::string_view::npos) end = relative.size();
+        if (end == std::string_view::npos)
+            end = relative.size();
         std::string part(relative.substr(start, end - start));
         start = end + 1;
         if (part.empty()) {
-            if (end == relative.size()) break;
+            if (end == relative.size())
+                break;
             continue;
         }
         std::string candidate = path.empty() ? part : path == "/" ? "/" + part : path + "/" + part;
@@ -100,7 +107,8 @@ std::string DiskSpelling(std::string_view text) {
 
 void ReadExclusionList(TFileIndex& index) {
     FILE* file = std::fopen("final.txt", "rb");
-    if (!file) return;
+    if (!file)
+        return;
     std::string text;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         long size = std::ftell(file);
@@ -114,7 +122,8 @@ void ReadExclusionList(TFileIndex& index) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of(" \t\n\r", pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         if (end > pos) {
             std::string token = FileKey(std::string_view(text).substr(pos, end - pos));
             if (token == "-*")
@@ -128,11 +137,13 @@ void ReadExclusionList(TFileIndex& index) {
 
 // Mounts every archive of the asset folder tree (before any loose file is entered).
 void MountArchivesBelow(TFileIndex& index, const std::string& folder, const std::string& stem, TVisited& visited) {
-    if (!FirstVisit(folder, visited)) return;
+    if (!FirstVisit(folder, visited))
+        return;
     for (const auto& entry : ListFolder(folder)) {
         std::string name = entry.path().filename().string();
         std::string key = stem + Lower(name);
-        if (index.IsExcluded(key)) continue;
+        if (index.IsExcluded(key))
+            continue;
         std::string path = folder + "/" + name;
         std::error_code ec;
         if (entry.is_directory(ec))
@@ -143,11 +154,13 @@ void MountArchivesBelow(TFileIndex& index, const std::string& folder, const std:
 }
 
 void EnterFiles(TFileIndex& index, const std::string& folder, const std::string& stem, TVisited& visited) {
-    if (!FirstVisit(folder, visited)) return;
+    if (!FirstVisit(folder, visited))
+        return;
     for (const auto& entry : ListFolder(folder)) {
         std::string name = entry.path().filename().string();
         std::string key = stem + Lower(name);
-        if (index.IsExcluded(key)) continue;
+        if (index.IsExcluded(key))
+            continue;
         std::string path = folder + "/" + name;
         std::error_code ec;
         if (entry.is_directory(ec))
@@ -159,7 +172,8 @@ void EnterFiles(TFileIndex& index, const std::string& folder, const std::string&
 
 bool ReadInt32(TFile& file, int32_t& value) {
     uint8_t bytes[4];
-    if (file.Read(bytes, 4) != 4) return false;
+    if (file.Read(bytes, 4) != 4)
+        return false;
     value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                                  static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
     return true;
@@ -192,7 +206,8 @@ void RegisterMembers(TFileIndex& index, TFile& file, const std::string& path, in
             continue;
         }
         std::string key = FileKey(member);
-        if (key.empty() || index.IsExcluded(key)) continue;
+        if (key.empty() || index.IsExcluded(key))
+            continue;
         char locator[64];
         std::snprintf(locator, sizeof locator, "@%d:%ld,%ld", number, static_cast<long>(offset),
                       static_cast<long>(size));
@@ -237,36 +252,46 @@ void SetFileFolders(const std::string& user, const std::string& common, const st
 std::string ResolvePath(const std::string& name, bool mustExist) {
     TFileIndex& index = GetFileIndex();
     const std::string key = FileKey(name);
-    if (const std::string* locator = index.Find(key)) return *locator;
+    if (const std::string* locator = index.Find(key))
+        return *locator;
 
     if (StartsWith(key, "::")) {
         std::string path = MatchCaseOnDisk("", DiskSpelling(std::string_view(name).substr(2)));
-        if (path.empty() || !IsRegularFile(path) || ::access(path.c_str(), R_OK) != 0) return {};
+        if (path.empty() || !IsRegularFile(path) || ::access(path.c_str(), R_OK) != 0)
+            return {};
         // A disk path must never read as an archive or memory locator.
-        if (path[0] == '@' || path[0] == '&') path = "./" + path;
+        if (path[0] == '@' || path[0] == '&')
+            path = "./" + path;
         return path;
     }
-    if (mustExist && index.IsExcluded(key)) return {};
+    if (mustExist && index.IsExcluded(key))
+        return {};
 
     static constexpr std::pair<std::string_view, int> kPrefixes[] = {{"user:", 0}, {"common:", 1}, {"desktop:", 2}};
     for (const auto& [prefix, which] : kPrefixes) {
-        if (!StartsWith(key, prefix)) continue;
-        const std::string& folder =
-            which == 0 ? index.UserFolder() : which == 1 ? index.CommonFolder() : index.DesktopFolder();
+        if (!StartsWith(key, prefix))
+            continue;
+        const std::string& folder = which == 0   ? index.UserFolder()
+                                    : which == 1 ? index.CommonFolder()
+                                                 : index.DesktopFolder();
         if (folder.empty()) {
             Log("No folder is known for %s", name.c_str());
             return {};
         }
         std::string path = MatchCaseOnDisk(folder, DiskSpelling(std::string_view(name).substr(prefix.size())));
-        if (mustExist && (!IsRegularFile(path) || ::access(path.c_str(), R_OK | W_OK) != 0)) return {};
+        if (mustExist && (!IsRegularFile(path) || ::access(path.c_str(), R_OK | W_OK) != 0))
+            return {};
         index.Set(key, path);
         return path;
     }
-    if (key.size() > 7 && StartsWith(key, "assets/")) return ResolvePath(name.substr(7), false);
+    if (key.size() > 7 && StartsWith(key, "assets/"))
+        return ResolvePath(name.substr(7), false);
     return {};
 }
 
-bool FileExists(const std::string& name) { return !ResolvePath(name, true).empty(); }
+bool FileExists(const std::string& name) {
+    return !ResolvePath(name, true).empty();
+}
 
 void RegisterMemoryFile(const std::string& name, const void* address, size_t size) {
     TFileIndex& index = GetFileIndex();
@@ -284,8 +309,10 @@ void BuildFileIndex() {
     TFileIndex& index = GetFileIndex();
     ReadExclusionList(index);
     ScanFolder(index, "assets", "");
-    if (!index.UserFolder().empty()) ScanFolder(index, index.UserFolder(), "user:");
-    if (!index.CommonFolder().empty()) ScanFolder(index, index.CommonFolder(), "common:");
+    if (!index.UserFolder().empty())
+        ScanFolder(index, index.UserFolder(), "user:");
+    if (!index.CommonFolder().empty())
+        ScanFolder(index, index.CommonFolder(), "common:");
 }
 
 void ScanFolder(TFileIndex& index, const std::string& folder, const std::string& prefix) {
@@ -306,15 +333,18 @@ bool MountFlatFile(TFileIndex& index, const std::string& path) {
     auto& archives = index.Archives();
     size_t number = archives.size();
     for (size_t i = 0; i < archives.size(); ++i) {
-        if (archives[i].path != path) continue;
+        if (archives[i].path != path)
+            continue;
         archives[i].data.reset();
         number = i;
         break;
     }
     TFile file;
-    if (!file.Open(path, kFileReadBinary)) return false;
+    if (!file.Open(path, kFileReadBinary))
+        return false;
     char magic[4];
-    if (file.Read(magic, 4) != 4 || std::memcmp(magic, kArchiveMagic, 4) != 0) return false;
+    if (file.Read(magic, 4) != 4 || std::memcmp(magic, kArchiveMagic, 4) != 0)
+        return false;
     RegisterMembers(index, file, path, static_cast<int>(number));
     file.Close();
 
@@ -322,7 +352,8 @@ bool MountFlatFile(TFileIndex& index, const std::string& path) {
     std::string disk = ResolvePath(path, true);
     std::error_code ec;
     fs::path absolute = disk.empty() || disk[0] == '@' || disk[0] == '&' ? fs::path() : fs::absolute(disk, ec);
-    if (absolute.empty() || !data->Map(absolute.string())) Log("Failed to open flat file %s", path.c_str());
+    if (absolute.empty() || !data->Map(absolute.string()))
+        Log("Failed to open flat file %s", path.c_str());
     if (number < archives.size())
         archives[number] = TFileMapHandler{path, std::move(data)};
     else
@@ -330,4 +361,6 @@ bool MountFlatFile(TFileIndex& index, const std::string& path) {
     return true;
 }
 
-void ResetFileIndex() { GetFileIndex().Clear(); }
+void ResetFileIndex() {
+    GetFileIndex().Clear();
+}

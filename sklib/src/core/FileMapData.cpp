@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileMapData::~TFileMapData() { Unmap(); }
+TFileMapData::~TFileMapData() {
+    Unmap();
+}
 
 bool TFileMapData::Map(const std::string& path) {
     Unmap();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     struct stat info {};
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
     if (ok) {
@@ -26,7 +29,8 @@ bool TFileMapData::Map(const std::string& path) {
 }
 
 void TFileMapData::Unmap() {
-    if (mBase) ::munmap(const_cast<uint8_t*>(mBase), mSize);
+    if (mBase)
+        ::munmap(const_cast<uint8_t*>(mBase), mSize);
     mBase = nullptr;
     mSize = 0;
 }

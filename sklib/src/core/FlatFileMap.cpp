@@ -14,7 +14,8 @@ bool ParseNumber(const char*& text, char stop, long long& value) {
     errno = 0;
     char* end = nullptr;
     value = std::strtoll(text, &end, 10);
-    if (end == text || errno != 0 || *end != stop) return false;
+    if (end == text || errno != 0 || *end != stop)
+        return false;
     text = stop ? end + 1 : end;
     return true;
 }
@@ -22,12 +23,15 @@ bool ParseNumber(const char*& text, char stop, long long& value) {
 
 bool TFlatFileMap::Open(const char* locator, int mode) {
     Close();
-    if (!locator || locator[0] != '@') return false;
+    if (!locator || locator[0] != '@')
+        return false;
     const char* p = locator + 1;
     long long number = 0, offset = 0, size = 0;
-    if (!ParseNumber(p, ':', number) || !ParseNumber(p, ',', offset) || !ParseNumber(p, 0, size)) return false;
+    if (!ParseNumber(p, ':', number) || !ParseNumber(p, ',', offset) || !ParseNumber(p, 0, size))
+        return false;
     const auto& archives = GetFileIndex().Archives();
-    if (number < 0 || number >= static_cast<long long>(archives.size())) return false;
+    if (number < 0 || number >= static_cast<long long>(archives.size()))
+        return false;
     const std::shared_ptr<TFileMapData>& map = archives[static_cast<size_t>(number)].data;
     if (!map || !map->IsMapped()) {
         Log("error reading %s from flat file", locator);

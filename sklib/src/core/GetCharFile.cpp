@@ -1,10 +1,13 @@
 // TGetCharFile: a file as a byte source, with its own push-back so several bytes can be pushed back.
 #include "core/GetCharFile.h"
 
-TGetCharFile::TGetCharFile(const std::string& name) : mName(name) { mFile.Open(name, kFileReadText); }
+TGetCharFile::TGetCharFile(const std::string& name) : mName(name) {
+    mFile.Open(name, kFileReadText);
+}
 
 int TGetCharFile::UngetChar(int c) {
-    if (c < 0 || !mFile.IsOpen()) return -1;
+    if (c < 0 || !mFile.IsOpen())
+        return -1;
     mPushedBack.push_back(static_cast<unsigned char>(c));
     return c;
 }

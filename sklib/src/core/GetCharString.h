@@ -12,7 +12,8 @@ public:
         : mAddress(static_cast<const uint8_t*>(address)), mSize(address ? size : 0) {}
     // Steps back one byte; -1 at the first byte.
     int UngetChar(int c) override {
-        if (mPosition == 0) return -1;
+        if (mPosition == 0)
+            return -1;
         --mPosition;
         return c;
     }

@@ -10,7 +10,9 @@
 #include <cstring>
 
 namespace {
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t ReadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 uint32_t ReadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
            static_cast<uint32_t>(p[3]) << 24;
@@ -23,16 +25,19 @@ std::string CacheKey(const std::string& name) {
 } // namespace
 
 TModel::~TModel() {
-    if (!mKey.empty()) GetAssetManager().Forget(mKey, this);
+    if (!mKey.empty())
+        GetAssetManager().Forget(mKey, this);
 }
 
 bool TModel::Parse(const uint8_t* data, size_t size) {
     constexpr size_t kHeader = 8, kVertexBytes = 32;
-    if (!data || size < kHeader || std::memcmp(data, "TRIS", 4) != 0) return false;
+    if (!data || size < kHeader || std::memcmp(data, "TRIS", 4) != 0)
+        return false;
     const size_t vertexCount = ReadU16(data + 4);
     const size_t triangleCount = ReadU16(data + 6);
     const size_t needed = kHeader + vertexCount * kVertexBytes + triangleCount * 3 * 2;
-    if (size < needed) return false;
+    if (size < needed)
+        return false;
     std::vector<TVertex> vertices(vertexCount);
     const uint8_t* p = data + kHeader;
     for (TVertex& vertex : vertices)
@@ -44,7 +49,8 @@ bool TModel::Parse(const uint8_t* data, size_t size) {
     for (uint16_t& index : indices) {
         index = ReadU16(p);
         p += 2;
-        if (index >= vertexCount) return false;
+        if (index >= vertexCount)
+            return false;
     }
     mVertices = std::move(vertices);
     mIndices = std::move(indices);
@@ -66,17 +72,21 @@ bool TModel::Load(const std::string& name) {
 }
 
 void TModel::Restore() {
-    if (!mName.empty()) Load(mName);
+    if (!mName.empty())
+        Load(mName);
 }
 
 std::shared_ptr<TModel> TModel::GetModel(const std::string& name) {
-    if (name.find(".mesh") == std::string::npos) return nullptr;
+    if (name.find(".mesh") == std::string::npos)
+        return nullptr;
     const std::string key = CacheKey(name);
     TAssetManager& manager = GetAssetManager();
-    if (auto model = AssetCast<TModel>(manager.Find(key))) return model;
+    if (auto model = AssetCast<TModel>(manager.Find(key)))
+        return model;
     auto model = std::make_shared<TModel>();
     manager.Register(key, model);
     model->mKey = key;
-    if (!model->Load(name)) return nullptr;
+    if (!model->Load(name))
+        return nullptr;
     return model;
 }

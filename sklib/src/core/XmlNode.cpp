@@ -28,8 +28,12 @@ constexpr TEntity kEntities[] = {
     {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
 };
 
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-bool IsSyntax(int c) { return c == '<' || c == '>' || c == '='; }
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool IsSyntax(int c) {
+    return c == '<' || c == '>' || c == '=';
+}
 
 uint32_t ReadU32(const char* p) {
     const auto* b = reinterpret_cast<const uint8_t*>(p);
@@ -47,7 +51,8 @@ public:
         std::vector<TXmlNode*> open{&document};
         for (;;) {
             NextToken();
-            if (AtEnd()) return;
+            if (AtEnd())
+                return;
             TXmlNode& node = *open.back();
             if (mEscaped || mToken != "<") {
                 node.AddText(mToken.data(), mToken.size());
@@ -59,7 +64,8 @@ public:
                 open.push_back(element);
                 break;
             case TTag::kClosing:
-                if (open.size() == 1) return;
+                if (open.size() == 1)
+                    return;
                 open.pop_back();
                 break;
             case TTag::kChildless:
@@ -74,20 +80,23 @@ private:
     // One UTF-8 sequence, read whole so that it can be pushed back whole: 0 bytes at the end of input.
     int ReadSequence(uint8_t sequence[4]) {
         int c = mIn.GetChar();
-        if (c < 0) return 0;
+        if (c < 0)
+            return 0;
         sequence[0] = static_cast<uint8_t>(c);
         int more = c >= 240 ? 3 : c >= 224 ? 2 : c >= 192 ? 1 : 0;
         int count = 1;
         for (; count <= more; ++count) {
             int next = mIn.GetChar();
-            if (next < 0) break;
+            if (next < 0)
+                break;
             sequence[count] = static_cast<uint8_t>(next);
         }
         return count;
     }
 
     void PushBack(const uint8_t* sequence, int count) {
-        for (int i = count - 1; i >= 0; --i) mIn.UngetChar(sequence[i]);
+        for (int i = count - 1; i >= 0; --i)
+            mIn.UngetChar(sequence[i]);
     }
 
     bool AtEnd() const { return mToken.empty() && !mQuoted; }
@@ -102,7 +111,8 @@ private:
         int count;
         do {
             count = ReadSequence(sequence);
-            if (count == 0) return;
+            if (count == 0)
+                return;
         } while (count == 1 && IsSpace(sequence[0]));
 
         if (count == 1 && IsSyntax(sequence[0])) {
@@ -111,11 +121,13 @@ private:
         }
         if (count == 1 && sequence[0] == '"') {
             mQuoted = true;
-            while ((count = ReadSequence(sequence)) > 0 && !(count == 1 && sequence[0] == '"')) Append(sequence, count);
+            while ((count = ReadSequence(sequence)) > 0 && !(count == 1 && sequence[0] == '"'))
+                Append(sequence, count);
         } else {
             Append(sequence, count);
             while ((count = ReadSequence(sequence)) > 0) {
-                if (count == 1 && IsSpace(sequence[0])) break;
+                if (count == 1 && IsSpace(sequence[0]))
+                    break;
                 if (count == 1 && IsSyntax(sequence[0])) {
                     PushBack(sequence, 1);
                     // "br/" before ">" gives "br" and "/".
@@ -133,12 +145,15 @@ private:
 
     // The length of a numeric reference "&#digits;" at the position and its byte, or 0 when there is none.
     size_t NumericReference(size_t at, char& byte) const {
-        if (mToken.compare(at, 2, "&#") != 0) return 0;
+        if (mToken.compare(at, 2, "&#") != 0)
+            return 0;
         size_t semicolon = mToken.find(';', at + 2);
-        if (semicolon == std::string::npos || semicolon == at + 2) return 0;
+        if (semicolon == std::string::npos || semicolon == at + 2)
+            return 0;
         unsigned value = 0;
         for (size_t i = at + 2; i < semicolon; ++i) {
-            if (mToken[i] < '0' || mToken[i] > '9') return 0;
+            if (mToken[i] < '0' || mToken[i] > '9')
+                return 0;
             value = (value * 10 + static_cast<unsigned>(mToken[i] - '0')) & 0xffu;
         }
         byte = static_cast<char>(value);
@@ -146,7 +161,8 @@ private:
     }
 
     void DecodeEntities() {
-        if (mToken.find('&') == std::string::npos) return;
+        if (mToken.find('&') == std::string::npos)
+            return;
         std::string out;
         out.reserve(mToken.size());
         for (size_t i = 0; i < mToken.size();) {
@@ -154,14 +170,16 @@ private:
                 char byte = 0;
                 size_t length = NumericReference(i, byte);
                 for (const TEntity& entity : kEntities) {
-                    if (length) break;
+                    if (length)
+                        break;
                     if (mToken.compare(i, entity.length, entity.text) == 0) {
                         length = entity.length;
                         byte = entity.character;
                     }
                 }
                 if (length) {
-                    if (i == 0) mEscaped = true;
+                    if (i == 0)
+                        mEscaped = true;
                     out.push_back(byte);
                     i += length;
                     continue;
@@ -180,11 +198,14 @@ private:
         std::string attributeName;
         for (;;) {
             NextToken();
-            if (AtEnd()) return closing ? TTag::kClosing : TTag::kChildless;
+            if (AtEnd())
+                return closing ? TTag::kClosing : TTag::kChildless;
             const bool syntax = !mEscaped;
             if (syntax && mToken == ">") {
-                if (closing) return TTag::kClosing;
-                if (!element) return TTag::kChildless;
+                if (closing)
+                    return TTag::kClosing;
+                if (!element)
+                    return TTag::kChildless;
                 if (special || (!attributeName.empty() && (attributeName[0] == '/' || attributeName[0] == '?'))) {
                     element->EndElement(element->GetName());
                     return TTag::kChildless;
@@ -209,7 +230,8 @@ private:
                     attributeName = mToken;
                 break;
             default:
-                if (element) element->AddAttribute(attributeName, mToken, mQuoted);
+                if (element)
+                    element->AddAttribute(attributeName, mToken, mQuoted);
                 attributeName.clear();
                 state = 1;
                 break;
@@ -233,7 +255,8 @@ void Encode(std::string& out, const std::string& text) {
         }
         const TEntity* named = nullptr;
         for (const TEntity& entity : kEntities)
-            if (entity.character == static_cast<char>(c)) named = &entity;
+            if (entity.character == static_cast<char>(c))
+                named = &entity;
         if (named)
             out.append(named->text, named->length);
         else
@@ -251,13 +274,17 @@ void WriteOpening(std::string& out, const TXmlNode& node, size_t indent) {
         out.append(indent + 4, ' ');
         Encode(out, attribute.name);
         out += '=';
-        if (attribute.quoted) out += '"';
+        if (attribute.quoted)
+            out += '"';
         Encode(out, attribute.value);
-        if (attribute.quoted) out += '"';
+        if (attribute.quoted)
+            out += '"';
     }
-    if (!node.Attributes().empty()) out += '\n';
+    if (!node.Attributes().empty())
+        out += '\n';
     out += ">\n";
-    if (TXmlNode::IsSpecialName(node.GetName())) return;
+    if (TXmlNode::IsSpecialName(node.GetName()))
+        return;
     if (!node.GetText().empty()) {
         out.append(indent, ' ');
         Encode(out, node.GetText());
@@ -266,7 +293,8 @@ void WriteOpening(std::string& out, const TXmlNode& node, size_t indent) {
 }
 
 void WriteClosing(std::string& out, const TXmlNode& node, size_t indent) {
-    if (TXmlNode::IsSpecialName(node.GetName())) return;
+    if (TXmlNode::IsSpecialName(node.GetName()))
+        return;
     out.append(indent, ' ');
     out += "</";
     Encode(out, node.GetName());
@@ -281,7 +309,8 @@ TXmlNode::~TXmlNode() {
     while (!pending.empty()) {
         std::unique_ptr<TXmlNode> node = std::move(pending.back());
         pending.pop_back();
-        for (auto& child : node->mChildren) pending.push_back(std::move(child));
+        for (auto& child : node->mChildren)
+            pending.push_back(std::move(child));
         node->mChildren.clear();
     }
 }
@@ -292,7 +321,8 @@ TXmlNode* TXmlNode::CreateChild(const std::string& name) {
 }
 
 void TXmlNode::AddText(const char* text, size_t length) {
-    if (!mText.empty()) mText.push_back(' ');
+    if (!mText.empty())
+        mText.push_back(' ');
     mText.append(text, length);
 }
 
@@ -302,12 +332,15 @@ void TXmlNode::AddAttribute(const std::string& name, const std::string& value, b
 
 void TXmlNode::ParseFile(const std::string& name) {
     TGetCharFile source(name);
-    if (!source.IsOpen()) return;
+    if (!source.IsOpen())
+        return;
     char head[4];
     size_t got = 0;
-    for (int c; got < 4 && (c = source.GetChar()) >= 0;) head[got++] = static_cast<char>(c);
+    for (int c; got < 4 && (c = source.GetChar()) >= 0;)
+        head[got++] = static_cast<char>(c);
     if (got == 4 && std::memcmp(head, "ZXML", 4) == 0) {
-        if (!source.ReopenBinary()) return;
+        if (!source.ReopenBinary())
+            return;
         TFile& file = source.File();
         std::string block;
         block.resize(static_cast<size_t>(std::max(0L, file.Length())));
@@ -328,7 +361,9 @@ void TXmlNode::ParseText(std::string_view text) {
     Parse(source);
 }
 
-void TXmlNode::Parse(TGetChar& source) { TXmlParser(source).ReadDocument(*this); }
+void TXmlNode::Parse(TGetChar& source) {
+    TXmlParser(source).ReadDocument(*this);
+}
 
 // Inflates a "ZXML" block and parses the plain text; data that do not inflate leave the node unchanged.
 void TXmlNode::ParseCompressed(const char* data, size_t size) {
@@ -342,7 +377,8 @@ void TXmlNode::ParseCompressed(const char* data, size_t size) {
         Log("Compressed XML: %llu bytes announced, %zu present", packed, size - kCompressedHeader);
         return;
     }
-    if (plain == 0) return;
+    if (plain == 0)
+        return;
     if (plain > packed * kMaxInflateRatio + 64) {
         Log("Compressed XML: a plain length of %llu cannot come from %llu bytes", plain, packed);
         return;
@@ -382,13 +418,15 @@ std::string TXmlNode::ToText() const {
         WriteClosing(out, *frame.node, frame.indent);
         stack.pop_back();
     }
-    if (out.size() > mOutputHint) mOutputHint = out.size() + 1;
+    if (out.size() > mOutputHint)
+        mOutputHint = out.size() + 1;
     return out;
 }
 
 TXmlNode* TXmlNode::FindChild(const std::string& name) const {
     for (const auto& child : mChildren)
-        if (child->mName == name) return child.get();
+        if (child->mName == name)
+            return child.get();
     return nullptr;
 }
 
@@ -399,8 +437,10 @@ std::string TXmlNode::GetChildText(const std::string& name) const {
 
 std::string TXmlNode::GetAttribute(const std::string& name, bool* quoted) const {
     for (const TXmlAttribute& attribute : mAttributes) {
-        if (attribute.name != name) continue;
-        if (quoted) *quoted = attribute.quoted;
+        if (attribute.name != name)
+            continue;
+        if (quoted)
+            *quoted = attribute.quoted;
         return attribute.value;
     }
     return {};
@@ -408,13 +448,15 @@ std::string TXmlNode::GetAttribute(const std::string& name, bool* quoted) const 
 
 bool TXmlNode::HasAttribute(const std::string& name) const {
     for (const TXmlAttribute& attribute : mAttributes)
-        if (attribute.name == name) return true;
+        if (attribute.name == name)
+            return true;
     return false;
 }
 
 void TXmlNode::SetAttribute(const std::string& name, const std::string& value) {
     for (TXmlAttribute& attribute : mAttributes) {
-        if (attribute.name != name) continue;
+        if (attribute.name != name)
+            continue;
         attribute.value = value;
         attribute.quoted = true;
         return;
@@ -423,14 +465,16 @@ void TXmlNode::SetAttribute(const std::string& name, const std::string& value) {
 }
 
 bool TXmlNode::NextChild(std::string& name, TXmlNode*& node) {
-    if (mChildCursor >= mChildren.size()) return false;
+    if (mChildCursor >= mChildren.size())
+        return false;
     node = mChildren[mChildCursor++].get();
     name = node->mName;
     return true;
 }
 
 bool TXmlNode::NextAttribute(std::string& name, std::string& value) {
-    if (mAttributeCursor >= mAttributes.size()) return false;
+    if (mAttributeCursor >= mAttributes.size())
+        return false;
     const TXmlAttribute& attribute = mAttributes[mAttributeCursor++];
     name = attribute.name;
     value = attribute.value;
