@@ -313,6 +313,7 @@ void BuildFileIndex() {
         ScanFolder(index, index.UserFolder(), "user:");
     if (!index.CommonFolder().empty())
         ScanFolder(index, index.CommonFolder(), "common:");
+    Log("File index: %zu names, %zu archives", index.Size(), index.Archives().size());
 }
 
 void ScanFolder(TFileIndex& index, const std::string& folder, const std::string& prefix) {

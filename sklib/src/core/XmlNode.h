@@ -43,7 +43,8 @@ public:
 
     // Reads a logical file name into this node; a missing file leaves it unchanged.
     void ParseFile(const std::string& name);
-    // Reads a text (which may begin with "ZXML") into this node.
+    // Reads a text (which may begin with "ZXML") into this node. Pass compressed data with its whole size (a
+    // std::string, not a bare char pointer, which would stop at the first NUL byte).
     void ParseText(std::string_view text);
     // Reads plain XML from a byte source into this node.
     void Parse(TGetChar& source);
