@@ -65,8 +65,9 @@ void TAssetManager::SetDisplayHooks(std::function<bool()> displayWorking, std::f
 }
 
 TAssetManager& GetAssetManager() {
+    // The platform's while it has one (not during the first or last steps of a run).
     if (TPlatform* platform = GetPlatform())
-        return platform->GetAssetManager();
+        if (TAssetManager* manager = platform->FindAssetManager()) return *manager;
     static TAssetManager standalone;
     return standalone;
 }

@@ -70,6 +70,7 @@ TTaskList& TPlatform::GetTaskList() { return *mData.taskList; }
 TRenderer& TPlatform::GetRenderer() { return *mData.renderer; }
 TRenderer* TPlatform::FindRenderer() { return mData.renderer.get(); }
 TTaskList* TPlatform::FindTaskList() { return mData.taskList.get(); }
+TAssetManager* TPlatform::FindAssetManager() { return mData.assetManager.get(); }
 const TFolders& TPlatform::GetFolders() const { return mData.folders; }
 TEventPump& TPlatform::GetPump() { return *mData.pump; }
 TPlatformBackend& TPlatform::GetBackend() { return *mData.backend; }

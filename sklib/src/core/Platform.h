@@ -47,6 +47,7 @@ public:
     // The renderer and the task list, or null while they do not exist yet (start-up, teardown).
     TRenderer* FindRenderer();
     TTaskList* FindTaskList();
+    TAssetManager* FindAssetManager();
     const TFolders& GetFolders() const;
 
     // Next 32-bit number of the engine's MT19937.

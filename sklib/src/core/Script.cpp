@@ -75,7 +75,7 @@ int ErrorHandler(lua_State* L) {
 
 int ReadFileFunction(lua_State* L) {
     std::string text;
-    if (!ReadWholeFile(ToEngineText(L, 1), 0, text)) {
+    if (!ReadWholeFile(ToEngineText(L, 1), kFileReadBinary, text)) {
         lua_pushnil(L);
         return 1;
     }

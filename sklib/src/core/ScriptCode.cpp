@@ -6,6 +6,7 @@
 
 #include <lua.hpp>
 
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -29,14 +30,14 @@ int TScriptCode::CompileCount() { return gCompileCount; }
 
 std::shared_ptr<TScriptCode> TScriptCode::Get(const std::string& file, std::string& error) {
     std::string key = file;
-    for (char& c : key)
-        if (c == '\\') c = '/';
+    // Names are case-insensitive and take either slash.
+    for (char& c : key) c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     key += ":lua";
     TAssetManager& assets = GetAssetManager();
     if (auto cached = AssetCast<TScriptCode>(assets.Find(key))) return cached;
 
     std::string source;
-    if (!ReadWholeFile(file, 0, source)) {
+    if (!ReadWholeFile(file, kFileReadBinary, source)) {
         error = "cannot open " + file;
         return nullptr;
     }
