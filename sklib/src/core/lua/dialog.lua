@@ -419,7 +419,10 @@ end
 -- Replaces the contents of the current layer with a new dialog file.
 function SwapToModal(file)
     ClearModalChildren()
-    ReadFile(file)
+    local chunk = LoadScriptFile(file)
+    if chunk ~= nil then
+        chunk()
+    end
     DoFitToChildren()
 end
 
