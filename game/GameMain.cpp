@@ -6,7 +6,9 @@
 #include "core/Config.h"
 #include "core/Platform.h"
 #include "core/StringTable.h"
+#include "core/ScriptBindings.h"
 #include "core/WindowManager.h"
+#include "core/WindowScript.h"
 
 int GameEntry(int argc, char** argv) {
     SetConfig("gamename", "Vexlies");
@@ -27,6 +29,10 @@ void GameMainCallback(TPlatform& platform) {
     platform.SetWindowTitle(platform.GetStringTable().GetString("windowtitle"));
 
     platform.SetDisplay(800, 600, false);
+
+    // The first script runs for the whole session; a function it returns keeps running as its coroutine.
+    if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())
+        if (TWindowScript* script = bindings->GetScript()) script->RunScript("scripts/mainloop.lua");
 
     TWindowManager& windowManager = platform.GetWindowManager();
     TPlatformEvent event;

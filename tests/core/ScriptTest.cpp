@@ -152,21 +152,16 @@ TEST_F(TScriptFixture, ScriptsLoadThroughTheFileLayer) {
     texts.reserve(64);
     AddFile("scripts/lib/helper.lua", "return { twice = function(x) return 2 * x end }");
     AddFile("scripts/data.lua", "loaded = (loaded or 0) + 1; return 'value'");
-    AddFile("notes.txt", "some text");
     ASSERT_TRUE(script->DoLuaString(R"(
         local helper = require('lib.helper')
         r = helper.twice(21)
         d = dofile('scripts/data.lua')
         local f = loadfile('scripts/data.lua'); f()
-        t = ReadFile('notes.txt')
-        missing = ReadFile('no/such/file')
         local g, err = loadfile('no/such.lua'); loadError = err
     )"));
     EXPECT_EQ(Global("r"), "42");
     EXPECT_EQ(Global("d"), "value");
     EXPECT_EQ(Global("loaded"), "2");
-    EXPECT_EQ(Global("t"), "some text");
-    EXPECT_EQ(Global("missing"), "");
     EXPECT_NE(Global("loadError"), "");
 }
 

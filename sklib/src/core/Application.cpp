@@ -10,6 +10,7 @@
 #include "core/StringTable.h"
 #include "core/TaskList.h"
 #include "core/WindowManager.h"
+#include "core/WindowScript.h"
 #include "graphics/Renderer.h"
 #include "platform/Automation.h"
 #include "platform/InstanceGuard.h"
@@ -189,6 +190,10 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     // 6. The platform object.
     auto platform = std::make_unique<TPlatform>(*data);
     SeedEngineRandom(data->random, stdRandom);
+    // The window manager's script: the screens and dialogs run in it.
+    auto windowScript = std::make_shared<TWindowScript>(*data->windowManager);
+    data->windowManager->SetScriptBindings(windowScript->MakeBindings());
+    windowScript.reset();
     // 6.4: the file maps of the asset folder and the per-user and common folders.
     SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
     BuildFileIndex();

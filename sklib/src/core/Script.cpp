@@ -73,16 +73,6 @@ int ErrorHandler(lua_State* L) {
     return 1;
 }
 
-int ReadFileFunction(lua_State* L) {
-    std::string text;
-    if (!ReadWholeFile(ToEngineText(L, 1), kFileReadBinary, text)) {
-        lua_pushnil(L);
-        return 1;
-    }
-    lua_pushlstring(L, text.data(), text.size());
-    return 1;
-}
-
 int LoadFileFunction(lua_State* L) {
     std::string error;
     if (LoadScriptFile(L, ToEngineText(L, 1), error)) return 1;
@@ -127,7 +117,6 @@ void OpenLibraries(lua_State* L) {
     // Script files, "dofile", "loadfile" and "require" read through the engine's file layer.
     lua_register(L, "dofile", DoFileFunction);
     lua_register(L, "loadfile", LoadFileFunction);
-    lua_register(L, "ReadFile", ReadFileFunction);
     lua_getglobal(L, "package");
     lua_pushstring(L, "?;?.lua;scripts/?.lua");
     lua_setfield(L, -2, "path");
@@ -162,6 +151,7 @@ TScript::TScript(lua_State* existing) {
     } else {
         mState = luaL_newstate();
         mOwnsState = true;
+        TLuaObjectWrapper::SetMainState(mState);
         OpenLibraries(mState);
         lua_register(mState, "_ALERT", Alert);
         lua_register(mState, "DebugOut", ::DebugOut);

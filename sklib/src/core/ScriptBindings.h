@@ -19,4 +19,6 @@ public:
     virtual void ResetParentStack(TWindow* top) = 0;
     // Makes a window class creatable by name from scripts.
     virtual void RegisterWindowType(const std::string& name, ClassId classId) = 0;
+    // The script that runs the screens (for game code that runs script texts); null when there is none.
+    virtual class TWindowScript* GetScript() { return nullptr; }
 };

@@ -369,6 +369,8 @@ void ApplyBand(int& p, int& s, int extent) {
     }
 }
 
+} // namespace
+
 // The axis rule for one axis: alignment offsets, then position and size against the parent's extent.
 void ResolveAxis(int& p, int& s, const TWindow* parent, int extent, bool centreBit, bool farBit, bool alignGiven) {
     if (p < kBandLow || p > kBandHigh) {
@@ -408,6 +410,8 @@ void ResolveAxis(int& p, int& s, const TWindow* parent, int extent, bool centreB
         }
     }
 }
+
+namespace {
 
 bool IsRelativePosition(int p) {
     return p < 0 || p > kBandLow;

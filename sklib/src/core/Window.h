@@ -40,6 +40,10 @@ enum EAlign : int {
     kVAlignBottom = 8,
 };
 
+// The axis rule of style geometry for one axis: position p and size s against the parent's extent, with the
+// centre and far alignment bits; without a parent only the alignment offsets apply.
+void ResolveAxis(int& p, int& s, const TWindow* parent, int extent, bool centreBit, bool farBit, bool alignGiven);
+
 class TWindow {
 public:
     static TWindow* Create();
