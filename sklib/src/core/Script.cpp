@@ -134,6 +134,28 @@ void OpenLibraries(lua_State* L) {
 
 } // namespace
 
+std::string LuaQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\0': out += "\\000"; break;
+        default:
+            if (c < 32 || c == 127) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\%03d", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
 bool LoadScriptFile(lua_State* L, const std::string& file, std::string& error) {
     std::shared_ptr<TScriptCode> code = TScriptCode::Get(file, error);
     if (!code) return false;

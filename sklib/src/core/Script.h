@@ -78,6 +78,10 @@ private:
     bool mWaiting = false;                            // The coroutine waits with a time of its own
 };
 
+// The text as a Lua string literal (quoted and escaped like string.format's %q), for script texts built from
+// data: the data can never end the literal or change what the text does.
+std::string LuaQuoted(const std::string& text);
+
 // Loads a script file through the engine's file layer (archives and memory files included) and its chunk
 // cache; pushes the function, or returns the error text (nothing pushed).
 bool LoadScriptFile(lua_State* L, const std::string& file, std::string& error);

@@ -235,6 +235,10 @@ void TWindowScript::DeliverToScript(std::unique_ptr<TMessage> message, std::shar
     if (command) command->Call();
 }
 
+void TWindowScript::LuaAction(const std::string& buttonName, std::shared_ptr<TLuaFunction> command) {
+    DeliverToScript(std::make_unique<TMessage>(kCommandMessage, "LuaAction:" + buttonName), std::move(command));
+}
+
 bool TWindowScript::HandOverToCoroutine() {
     if (!mWaitingForMessage) return false;
     lua_State* L = GetState();

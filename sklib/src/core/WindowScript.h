@@ -41,6 +41,9 @@ public:
     // message, the command called at once otherwise.
     void DeliverToScript(std::unique_ptr<TMessage> message, std::shared_ptr<TLuaFunction> command);
     bool IsWaitingForMessage() const { return mWaitingForMessage; }
+    // A button with a script command was pressed: the command message "LuaAction:" + name (kind 8) and the
+    // command go to the script.
+    void LuaAction(const std::string& buttonName, std::shared_ptr<TLuaFunction> command);
 
     // Told about every window a script creates.
     void SetCreationListener(std::function<void(TWindow*, const TWindowStyle&)> listener) {
