@@ -1,7 +1,9 @@
 // The preferences store: values by section, the enciphered file, damaged files, safe saving.
 #include "core/Config.h"
+#include "core/FileIndex.h"
 #include "core/Log.h"
 #include "core/Prefs.h"
+#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ namespace {
 struct TPrefsFixture : testing::Test {
     fs::path folder = fs::temp_directory_path() / ("skerry_prefs_" + std::to_string(::getpid()));
     std::string path = (folder / "prefs.dat").string();
+    std::string name = "::" + path; // The file layer's name for a file of the working folder or an absolute path
     std::string logPath = (folder / "log.txt").string();
 
     void SetUp() override {
@@ -52,7 +55,7 @@ std::string Chunk(const char* tag, const std::string& payload) {
 } // namespace
 
 TEST_F(TPrefsFixture, SectionsGrowAndPlayersCanBeRemoved) {
-    TPrefs prefs(false, path);
+    TPrefs prefs(false, name);
     EXPECT_EQ(prefs.GetPlayerCount(), 0);
     EXPECT_EQ(prefs.GetInt("absent", 7, -1), 7);
     prefs.SetString("name", "Ann", 0, false);
@@ -68,7 +71,7 @@ TEST_F(TPrefsFixture, SectionsGrowAndPlayersCanBeRemoved) {
 }
 
 TEST_F(TPrefsFixture, GetIntReadsALeadingInteger) {
-    TPrefs prefs(false, path);
+    TPrefs prefs(false, name);
     struct TCase {
         const char* text;
         int value;
@@ -82,7 +85,7 @@ TEST_F(TPrefsFixture, GetIntReadsALeadingInteger) {
 }
 
 TEST_F(TPrefsFixture, SixteenPlainBytesAreStoredAsTwentyFourEndingInEights) {
-    TPrefs prefs(false, path);
+    TPrefs prefs(false, name);
     // 2 (key length) + "key" + zero (4) + 10 value bytes = 16 plain bytes.
     prefs.SetString("key", "0123456789", -1, false);
     std::string bytes = prefs.Serialize();
@@ -100,7 +103,7 @@ TEST_F(TPrefsFixture, SixteenPlainBytesAreStoredAsTwentyFourEndingInEights) {
 
 TEST_F(TPrefsFixture, PlayersRoundTripThroughTheFileInOrder) {
     {
-        TPrefs prefs(true, path);
+        TPrefs prefs(true, name);
         prefs.SetString("curuser", "1", -1, false);
         prefs.SetString("name", "Ann", 0, false);
         prefs.SetString("zeta", "last", 0, false);
@@ -108,7 +111,7 @@ TEST_F(TPrefsFixture, PlayersRoundTripThroughTheFileInOrder) {
         prefs.SetString("name", std::string("bin\0ary", 7), 1, false);
         prefs.SetInt("level", 12, 3, true);
     }
-    TPrefs again(false, path);
+    TPrefs again(false, name);
     EXPECT_EQ(again.GetPlayerCount(), 4);
     EXPECT_EQ(again.GetString("curuser", "", -1), "1");
     EXPECT_EQ(again.GetString("name", "", 0), "Ann");
@@ -118,12 +121,12 @@ TEST_F(TPrefsFixture, PlayersRoundTripThroughTheFileInOrder) {
     EXPECT_EQ(again.Serialize(), Read(path)); // Same bytes: sections by index, pairs by key
     // Without the right key nothing is readable, but nothing crashes either.
     SetConfig("encryptionkey", "another key!");
-    TPrefs wrongKey(false, path);
+    TPrefs wrongKey(false, name);
     EXPECT_EQ(wrongKey.GetString("name", "none", 0), "none");
 }
 
 TEST_F(TPrefsFixture, DamagedFilesKeepThePairsBeforeTheDamage) {
-    TPrefs source(false, path);
+    TPrefs source(false, name);
     source.SetString("a", "1", -1, false);
     source.SetString("b", "2", 0, false);
     const std::string good = source.Serialize();
@@ -158,7 +161,7 @@ TEST_F(TPrefsFixture, DamagedFilesKeepThePairsBeforeTheDamage) {
     for (const TCase& c : cases) {
         Write(c.bytes);
         int linesBefore = LogLines();
-        TPrefs prefs(false, path);
+        TPrefs prefs(false, name);
         EXPECT_EQ(prefs.GetString("a", "-", -1), "1") << c.what;
         EXPECT_EQ(prefs.GetString("b", "-", 0), c.keepsB ? "2" : "-") << c.what;
         bool damaged = std::string(c.what) != "unknown chunk skipped";
@@ -173,13 +176,13 @@ TEST_F(TPrefsFixture, KeyLengthThatDoesNotFitIsRefused) {
     plain += '\x01';
     cipher.Encrypt(plain);
     Write(Chunk("USER", std::string("\0\0", 2)) + Chunk("KVPR", plain));
-    TPrefs prefs(false, path);
+    TPrefs prefs(false, name);
     EXPECT_EQ(prefs.GetString("key", "-", -1), "-");
     EXPECT_NE(Read(logPath).find("does not fit"), std::string::npos);
 }
 
 TEST_F(TPrefsFixture, FailedSaveKeepsThePreviousFile) {
-    TPrefs prefs(true, path);
+    TPrefs prefs(true, name);
     prefs.SetString("score", "100", -1, true);
     const std::string before = Read(path);
     ASSERT_FALSE(before.empty());
@@ -190,14 +193,56 @@ TEST_F(TPrefsFixture, FailedSaveKeepsThePreviousFile) {
     EXPECT_NE(Read(logPath).find("the previous file is kept"), std::string::npos);
     fs::remove(path + ".tmp");
     EXPECT_TRUE(prefs.Save());
-    TPrefs reread(false, path);
+    TPrefs reread(false, name);
     EXPECT_EQ(reread.GetString("score", "", -1), "200");
 }
 
 TEST_F(TPrefsFixture, NoKeyLogsAndStillWorksInMemory) {
     SetConfig("encryptionkey", "");
-    TPrefs prefs(true, path);
+    TPrefs prefs(true, name);
     prefs.SetString("k", "v", -1, false);
     EXPECT_EQ(prefs.GetString("k", "", -1), "v");
     EXPECT_NE(Read(logPath).find("ERROR: No encryption key set before TPrefs construction!"), std::string::npos);
+}
+
+// The store is "user:prefs.dat": saved into the user folder, found again by the next start's index, and saved
+// back to the file that was found (here spelt in another case) rather than beside it.
+TEST(PrefsFile, IsUserPrefsDatInTheUserFolder) {
+    filetest::TSandbox box;
+    SetConfig("encryptionkey", "Tq8w%r!5v,(#kelpz)");
+    {
+        TPrefs prefs(true);
+        EXPECT_EQ(prefs.Name(), "user:prefs.dat");
+        prefs.SetString("name", "Ann", 0, true);
+    }
+    const fs::path user = box.User();
+    ASSERT_TRUE(fs::exists(user / "prefs.dat"));
+    fs::rename(user / "prefs.dat", user / "Prefs.DAT");
+
+    // The next start: a fresh index built from the folders.
+    ResetFileIndex();
+    BuildFileIndex();
+    {
+        TPrefs prefs(true);
+        EXPECT_EQ(prefs.GetString("name", "-", 0), "Ann");
+        prefs.SetString("name", "Bea", 0, true);
+    }
+    EXPECT_FALSE(fs::exists(user / "prefs.dat"));
+    ResetFileIndex();
+    TPrefs again(false);
+    EXPECT_EQ(again.GetString("name", "-", 0), "Bea");
+    ClearConfig();
+}
+
+// Without a user folder there is nowhere to save: the store works in memory and Save says so.
+TEST(PrefsFile, SaveWithoutAUserFolderFailsWithALogLine) {
+    filetest::TSandbox box;
+    SetFileFolders("", "", "");
+    SetConfig("encryptionkey", "Tq8w%r!5v,(#kelpz)");
+    TPrefs prefs(true);
+    prefs.SetString("k", "v", -1, false);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(prefs.GetString("k", "", -1), "v");
+    EXPECT_NE(box.LogText().find("TPrefs::Save: user:prefs.dat names no disk file"), std::string::npos);
+    ClearConfig();
 }

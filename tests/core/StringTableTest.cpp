@@ -1,6 +1,8 @@
 // The string table: %-token expansion, spreadsheet rows, compressed files.
+#include "core/FileIndex.h"
 #include "core/Log.h"
 #include "core/StringTable.h"
+#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -110,16 +112,68 @@ TEST(StringTable, CompressedAndPlainFiles) {
     std::ofstream(ppath, std::ios::binary) << "<Row><Data>other</Data><Data>Other</Data></Row>";
     std::ofstream(bad, std::ios::binary) << "ZXML" + u32(5) + u32(100) + "junk!";
 
+    // Files are named as the file layer names them: "::" + a path.
     TStringTable table;
     table.SetSilent(true);
-    ASSERT_TRUE(table.LoadStrings(zpath));
+    ASSERT_TRUE(table.LoadStrings("::" + zpath));
     EXPECT_EQ(table.GetString("hello"), "Hello, world");
-    ASSERT_TRUE(table.AddStrings(ppath));
+    ASSERT_TRUE(table.AddStrings("::" + ppath));
     EXPECT_EQ(table.GetString("hello"), "Hello, world");
     EXPECT_EQ(table.GetString("other"), "Other");
-    EXPECT_FALSE(table.AddStrings(bad));
-    EXPECT_FALSE(table.AddStrings((folder / "skerry_no_such_file.xml").string()));
-    ASSERT_TRUE(table.LoadStrings(ppath)); // Loading clears what was there
+    EXPECT_FALSE(table.AddStrings("::" + bad));
+    EXPECT_EQ(table.Size(), 2u); // A damaged file adds nothing
+    EXPECT_FALSE(table.AddStrings("::" + (folder / "skerry_no_such_file.xml").string()));
+    ASSERT_TRUE(table.LoadStrings("::" + ppath)); // Loading clears what was there
     EXPECT_EQ(table.GetString("hello"), "#####");
     for (const std::string& p : {zpath, ppath, bad}) std::filesystem::remove(p);
+}
+
+namespace {
+std::string Row(const std::string& label, const std::string& text) {
+    return "<Row><Cell><Data>" + label + "</Data></Cell><Cell><Data>" + text + "</Data></Cell></Row>";
+}
+} // namespace
+
+// Start-up order: "strings.xml" from the asset index (here inside an archive), then the user folder's
+// "string*.xml" files in name order, then the common folder's; later files replace earlier entries.
+TEST(StringTable, StartupFilesComeThroughTheFileIndex) {
+    filetest::TSandbox box;
+    box.Write("assets/text.skp",
+              filetest::MakeArchive({{"strings.xml", Row("windowtitle", "Vexlies") + Row("shipped", "from the archive") +
+                                                         Row("who", "shipped")},
+                                     {"other.xml", Row("unused", "x")}}));
+    box.Write("user/Strings_B.XML", Row("who", "user b") + Row("userb", "yes"));
+    box.Write("user/strings_a.xml", Row("who", "user a") + Row("usera", "yes"));
+    box.Write("user/notstrings.xml", Row("who", "wrong"));
+    box.Write("user/strings.txt", Row("who", "wrong"));
+    box.Write("user/sub/strings_deep.xml", Row("deep", "wrong"));
+    box.Write("common/strings_c.xml", Row("common", "yes"));
+    BuildFileIndex();
+    ASSERT_EQ(ResolvePath("strings.xml", true).rfind('@', 0), 0u); // The archive member, not a disk file
+
+    TStringTable table;
+    table.SetSilent(true);
+    table.Set("stale", "cleared by the first file");
+    table.LoadStartupFiles();
+    struct TCase {
+        const char* label;
+        const char* text;
+    };
+    const TCase cases[] = {
+        {"windowtitle", "Vexlies"}, {"shipped", "from the archive"}, {"who", "user b"}, {"usera", "yes"},
+        {"userb", "yes"},           {"common", "yes"},               {"deep", "#####"}, {"unused", "#####"},
+        {"stale", "#####"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(table.GetString(c.label), c.text) << c.label;
+
+    // The prefixed names work on their own too.
+    TStringTable single;
+    single.SetSilent(true);
+    EXPECT_TRUE(single.LoadStrings("user:strings_a.xml"));
+    EXPECT_TRUE(single.AddStrings("common:STRINGS_C.xml"));
+    EXPECT_EQ(single.GetString("who"), "user a");
+    EXPECT_EQ(single.GetString("common"), "yes");
+    EXPECT_FALSE(single.AddStrings("user:strings_none.xml"));
+    EXPECT_EQ(box.LogText().find("strings_none"), std::string::npos); // A missing file is not an error
 }

@@ -160,3 +160,13 @@ TEST_F(TApplicationFixture, StringFilesOfTheUserFolderReplaceTheShippedOnes) {
     });
     EXPECT_EQ(title, "Vexlies (FR)");
 }
+
+TEST_F(TApplicationFixture, ShippedSettingsFileIsReadBeforeTheCommandLineOptions) {
+    std::string shipped, overridden;
+    Run({"--multiple"}, [&](TPlatform&) { shipped = GetConfig("encryptionkey"); });
+    EXPECT_EQ(shipped, "Tq8w%r!5v,(#kelpz)");
+    Run({"--multiple", "options=encryptionkey=fromline"},
+        [&](TPlatform&) { overridden = GetConfig("encryptionkey"); });
+    EXPECT_EQ(overridden, "fromline");
+    EXPECT_EQ(GetConfig("encryptionkey", "-"), "-"); // Teardown clears the settings
+}

@@ -85,27 +85,6 @@ void WorkOutFolders(TPlatformData& data, const TCommandLine& commandLine) {
     }
 }
 
-// "strings.xml" first (clearing), then every "string*.xml" of the user folder and then of the common folder.
-void LoadStartupStrings(TStringTable& table, const TFolders& folders) {
-    table.LoadStrings(folders.assets + "strings.xml");
-    auto addFolder = [&table](const std::string& folder) {
-        std::vector<std::string> files;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec)) {
-            std::string name = entry.path().filename().string();
-            std::string lower;
-            for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (entry.is_regular_file(ec) && lower.rfind("string", 0) == 0 && lower.size() >= 10 &&
-                lower.compare(lower.size() - 4, 4, ".xml") == 0)
-                files.push_back(entry.path().string());
-        }
-        std::sort(files.begin(), files.end());
-        for (const std::string& file : files) table.AddStrings(file);
-    };
-    addFolder(folders.userData);
-    if (folders.commonData != folders.userData) addFolder(folders.commonData);
-}
-
 void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
     if (platform) platform->PostQuit(0);
     data.windowManager.reset();
@@ -194,10 +173,13 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     auto windowScript = std::make_shared<TWindowScript>(*data->windowManager);
     data->windowManager->SetScriptBindings(windowScript->MakeBindings());
     windowScript.reset();
+    // 6.3: the shipped settings; the "options=" pairs of the command line come later and win.
+    LoadConfigFile("::assets/settings.xml");
     // 6.4: the file maps of the asset folder and the per-user and common folders.
     SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
     BuildFileIndex();
-    LoadStartupStrings(*data->stringTable, data->folders);
+    // 6.5: the string table, through the file index.
+    data->stringTable->LoadStartupFiles();
     Log("%s, version %s.", data->productName.c_str(), data->versionText.c_str());
     SetConfig("gamename", data->productName);
     SetConfig("version", data->versionText);

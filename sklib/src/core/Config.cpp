@@ -1,6 +1,10 @@
 // The settings map and the line-wrap switch that storing "legacylinewrap" turns on.
 #include "core/Config.h"
 
+#include "core/FileIndex.h"
+#include "core/Log.h"
+#include "core/XmlNode.h"
+
 #include <cstdlib>
 #include <map>
 
@@ -28,6 +32,22 @@ bool GetConfigBool(const std::string& key) {
 }
 
 bool HasConfig(const std::string& key) { return Settings().count(key) != 0; }
+
+bool LoadConfigFile(const std::string& name) {
+    if (!FileExists(name)) return false;
+    TXmlNode document;
+    document.ParseFile(name);
+    const TXmlNode* settings = document.FindChild("settings");
+    if (!settings) {
+        Log("ERROR: Settings file %s has no <settings> element; no settings read from it", name.c_str());
+        return false;
+    }
+    for (size_t i = 0; i < settings->ChildCount(); ++i) {
+        const TXmlNode* child = settings->GetChild(i);
+        if (!TXmlNode::IsSpecialName(child->GetName())) SetConfig(child->GetName(), child->GetText());
+    }
+    return true;
+}
 
 void ClearConfig() { Settings().clear(); }
 

@@ -2,11 +2,12 @@
 #include "core/Prefs.h"
 
 #include "core/Config.h"
+#include "core/File.h"
+#include "core/FileIndex.h"
 #include "core/Log.h"
-#include "core/Platform.h"
-#include "core/PlatformData.h"
 #include "core/SafeFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,11 +35,19 @@ void PutChunk(std::string& out, const char* tag, const std::string& payload) {
     out += payload;
 }
 
-// The disk path of "user:prefs.dat".
-std::string PrefsFilePath() {
-    TPlatform* platform = GetPlatform();
-    if (!platform || platform->GetFolders().userData.empty()) return "";
-    return platform->GetFolders().userData + "/prefs.dat";
+constexpr char kPrefsFile[] = "user:prefs.dat";
+
+// The disk path a logical name is saved to; empty when it names no disk file (an archive member, a memory block,
+// or a prefix without a known folder).
+std::string DiskPathForSave(const std::string& name) {
+    std::string locator = ResolvePath(name, false);
+    if (locator.empty() && name.rfind("::", 0) == 0) {
+        // A working-folder name whose file does not exist yet is used as written.
+        locator = name.substr(2);
+        std::replace(locator.begin(), locator.end(), '\\', '/');
+    }
+    if (locator.empty() || locator[0] == '@' || locator[0] == '&') return "";
+    return locator;
 }
 
 } // namespace
@@ -50,9 +59,9 @@ std::string TPrefs::CipherKey(const std::string& keyText) {
     return DecodeBase64Lenient(text);
 }
 
-TPrefs::TPrefs(bool saveEnabled) : TPrefs(saveEnabled, PrefsFilePath()) {}
+TPrefs::TPrefs(bool saveEnabled) : TPrefs(saveEnabled, kPrefsFile) {}
 
-TPrefs::TPrefs(bool saveEnabled, std::string path) : mPath(std::move(path)), mSaveEnabled(saveEnabled) {
+TPrefs::TPrefs(bool saveEnabled, std::string name) : mName(std::move(name)), mSaveEnabled(saveEnabled) {
     std::string keyText = GetConfig("encryptionkey");
     if (keyText.empty()) Log("ERROR: No encryption key set before TPrefs construction!");
     else if (!mCipher.SetKey(CipherKey(keyText))) Log("ERROR: The encryption key gives no usable cipher key");
@@ -174,15 +183,16 @@ void TPrefs::Deserialize(const std::string& bytes) {
 
 void TPrefs::Load() {
     std::string bytes;
-    if (mPath.empty() || !ReadWholeDiskFile(mPath, bytes)) return; // No file yet: an empty store
+    if (!ReadWholeFile(mName, kFileReadBinary, bytes)) return; // No file yet: an empty store
     Deserialize(bytes);
 }
 
 bool TPrefs::Save() {
     if (!mSaveEnabled) return true;
-    if (mPath.empty()) {
-        Log("ERROR: TPrefs::Save: no file name");
+    const std::string path = DiskPathForSave(mName);
+    if (path.empty()) {
+        Log("ERROR: TPrefs::Save: %s names no disk file; nothing saved", mName.c_str());
         return false;
     }
-    return WriteFileAtomically(mPath, Serialize());
+    return WriteFileAtomically(path, Serialize());
 }

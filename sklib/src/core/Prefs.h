@@ -12,9 +12,10 @@ class TPrefs {
 public:
     using TSection = std::map<std::string, std::string>;
 
-    // Keys the cipher from the "encryptionkey" setting and loads the file (by default "user:prefs.dat").
+    // Keys the cipher from the "encryptionkey" setting and loads "user:prefs.dat".
     explicit TPrefs(bool saveEnabled);
-    TPrefs(bool saveEnabled, std::string path);
+    // The same with another logical file name (tests: a "::" name in a folder of their own).
+    TPrefs(bool saveEnabled, std::string name);
 
     // Player -1 is the global section.
     std::string GetString(const std::string& key, const std::string& defaultValue, int player) const;
@@ -30,7 +31,7 @@ public:
     // The file's bytes for the current contents, and reading them back (pairs before any damage are kept).
     std::string Serialize() const;
     void Deserialize(const std::string& bytes);
-    const std::string& Path() const { return mPath; }
+    const std::string& Name() const { return mName; }
 
     // The cipher key from a key text: 12 characters (padded with "A"), the last three forced to "AAA",
     // then base64-decoded.
@@ -42,6 +43,6 @@ private:
 
     std::vector<TSection> mSections;
     TBlowfishCipher mCipher;
-    std::string mPath;
+    std::string mName;
     bool mSaveEnabled;
 };

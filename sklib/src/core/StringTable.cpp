@@ -1,13 +1,15 @@
 // String files, and the expansion of %-tokens in string texts.
 #include "core/StringTable.h"
 
+#include "core/File.h"
+#include "core/FileIndex.h"
 #include "core/Log.h"
-#include "core/SafeFile.h"
+#include "core/XmlNode.h"
 
-#include <zlib.h>
-
-#include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -59,8 +61,10 @@ std::string DecodeEntities(const std::string& text) {
                 done = true;
             }
         }
-        if (done) i = semi + 1;
-        else out += text[i++];
+        if (done)
+            i = semi + 1;
+        else
+            out += text[i++];
     }
     return out;
 }
@@ -68,9 +72,11 @@ std::string DecodeEntities(const std::string& text) {
 // The text of a "<Data" element: from the end of its start tag to the next '<'.
 bool DataContent(const std::string& row, size_t& from, std::string& content) {
     size_t data = row.find("<Data", from);
-    if (data == std::string::npos) return false;
+    if (data == std::string::npos)
+        return false;
     size_t open = row.find('>', data);
-    if (open == std::string::npos) return false;
+    if (open == std::string::npos)
+        return false;
     size_t close = row.find('<', open + 1);
     content = DecodeEntities(row.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
     from = close == std::string::npos ? row.size() : close;
@@ -78,38 +84,15 @@ bool DataContent(const std::string& row, size_t& from, std::string& content) {
 }
 
 bool AllDigits(const std::string& s) {
-    if (s.empty()) return false;
+    if (s.empty())
+        return false;
     for (char c : s)
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
     return true;
 }
 
 } // namespace
-
-bool InflateZxml(const std::string& data, std::string& plain) {
-    if (data.compare(0, 4, "ZXML") != 0) {
-        plain = data;
-        return true;
-    }
-    if (data.size() < 12) return false;
-    auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(data[at])) |
-               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 1])) << 8 |
-               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 2])) << 16 |
-               static_cast<uint32_t>(static_cast<uint8_t>(data[at + 3])) << 24;
-    };
-    uint32_t packed = u32(4), size = u32(8);
-    if (packed > data.size() - 12 || size > (64u << 20)) return false;
-    plain.assign(size, '\0');
-    uLongf length = size;
-    if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &length,
-                   reinterpret_cast<const Bytef*>(data.data() + 12), packed) != Z_OK) {
-        plain.clear();
-        return false;
-    }
-    plain.resize(length);
-    return true;
-}
 
 bool TStringTable::LoadStrings(const std::string& file) {
     mStrings.clear();
@@ -118,14 +101,44 @@ bool TStringTable::LoadStrings(const std::string& file) {
 
 bool TStringTable::AddStrings(const std::string& file) {
     std::string data;
-    if (!ReadWholeDiskFile(file, data)) return false;
+    if (!ReadWholeFile(file, kFileReadBinary, data))
+        return false; // A missing file adds nothing, silently
     std::string plain;
-    if (!InflateZxml(data, plain)) {
-        Log("ERROR: String file %s: compressed data is damaged", file.c_str());
+    if (!InflateZxml(data, plain, file))
         return false;
-    }
     AddStringsFromData(plain);
     return true;
+}
+
+void TStringTable::LoadStartupFiles() {
+    LoadStrings("strings.xml");
+    const TFileIndex& index = GetFileIndex();
+    for (const std::string& name : StringFilesIn(index.UserFolder()))
+        AddStrings("user:" + name);
+    // Where the common folder is the user folder, its files are already in.
+    if (index.CommonFolder() != index.UserFolder())
+        for (const std::string& name : StringFilesIn(index.CommonFolder()))
+            AddStrings("common:" + name);
+}
+
+std::vector<std::string> TStringTable::StringFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (folder.empty())
+        return names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string key = FileKey(name);
+        std::error_code typeError;
+        if (key.size() >= 10 && key.rfind("string", 0) == 0 && key.compare(key.size() - 4, 4, ".xml") == 0 &&
+            it->is_regular_file(typeError))
+            names.push_back(name);
+    }
+    // In name order regardless of case, so "Strings_B.xml" comes after "strings_a.xml".
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::make_pair(FileKey(a), a) < std::make_pair(FileKey(b), b);
+    });
+    return names;
 }
 
 void TStringTable::AddStringsFromData(const std::string& data) {
@@ -136,7 +149,8 @@ void TStringTable::AddStringsFromData(const std::string& data) {
         size_t at = 0;
         std::string label, value;
         if (DataContent(text, at, label)) {
-            if (!DataContent(text, at, value)) value.clear();
+            if (!DataContent(text, at, value))
+                value.clear();
             mStrings[label] = value;
         }
         row = next;
@@ -145,7 +159,8 @@ void TStringTable::AddStringsFromData(const std::string& data) {
 
 bool TStringTable::Find(const std::string& label, std::string& text) const {
     auto it = mStrings.find(label);
-    if (it == mStrings.end()) return false;
+    if (it == mStrings.end())
+        return false;
     text = it->second;
     return true;
 }
@@ -166,12 +181,17 @@ bool TStringTable::Expand(const std::string& text, const std::vector<std::string
             out += '%';
         } else if (AllDigits(token)) {
             size_t n = token.size() > 3 ? 0 : std::strtoul(token.c_str(), nullptr, 10);
-            if (n < 1 || n > args.size()) return false;
+            if (n < 1 || n > args.size())
+                return false;
             const std::string& arg = args[n - 1];
-            if (arg.empty() || arg[0] != '%') out += arg;
-            else if (arg == "%%") out += '%';
-            else if (arg.size() > 2 && arg.back() == '%' && Find(arg.substr(1, arg.size() - 2), raw)) out += raw;
-            else return false;
+            if (arg.empty() || arg[0] != '%')
+                out += arg;
+            else if (arg == "%%")
+                out += '%';
+            else if (arg.size() > 2 && arg.back() == '%' && Find(arg.substr(1, arg.size() - 2), raw))
+                out += raw;
+            else
+                return false;
         } else if (Find(token, raw)) {
             out += raw;
         } else {
@@ -183,7 +203,9 @@ bool TStringTable::Expand(const std::string& text, const std::vector<std::string
 
 std::string TStringTable::GetString(const std::string& label, const std::vector<std::string>& args) const {
     std::string text, out;
-    if (Find(label, text) && Expand(text, args, out)) return out;
-    if (!mSilent) Log(" ##### : Missing string for label '%s'", label.c_str());
+    if (Find(label, text) && Expand(text, args, out))
+        return out;
+    if (!mSilent)
+        Log(" ##### : Missing string for label '%s'", label.c_str());
     return kMissing;
 }

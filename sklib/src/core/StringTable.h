@@ -10,10 +10,15 @@ class TStringTable {
 public:
     static constexpr const char* kMissing = "#####";
 
-    // Clears the table, then adds the file. False when the file cannot be read.
+    // Clears the table, then adds the file (a logical file name). False when the file cannot be read.
     bool LoadStrings(const std::string& file);
-    // Adds or replaces the entries of one file (plain or "ZXML"-compressed).
+    // Adds or replaces the entries of one file (a logical file name; plain or "ZXML"-compressed).
     bool AddStrings(const std::string& file);
+    // Start-up: "strings.xml" (clearing), then every "string*.xml" of the user folder and then of the common
+    // folder, each folder's files in name order.
+    void LoadStartupFiles();
+    // The names of the files "string*.xml" (any case) directly in a disk folder, sorted without regard to case.
+    static std::vector<std::string> StringFilesIn(const std::string& folder);
     // Adds the rows of a file's contents.
     void AddStringsFromData(const std::string& data);
 
@@ -34,7 +39,3 @@ private:
     std::map<std::string, std::string> mStrings;
     bool mSilent = false;
 };
-
-// Decodes "ZXML" data (tag, compressed size, plain size, zlib data) into its plain text; other data is returned
-// as it is. False when compressed data does not inflate.
-bool InflateZxml(const std::string& data, std::string& plain);

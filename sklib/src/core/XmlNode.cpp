@@ -345,7 +345,7 @@ void TXmlNode::ParseFile(const std::string& name) {
         std::string block;
         block.resize(static_cast<size_t>(std::max(0L, file.Length())));
         block.resize(file.Read(block.data(), block.size()));
-        ParseCompressed(block.data(), block.size());
+        ParseCompressed(block.data(), block.size(), name);
         return;
     }
     source.Rewind();
@@ -366,33 +366,48 @@ void TXmlNode::Parse(TGetChar& source) {
 }
 
 // Inflates a "ZXML" block and parses the plain text; data that do not inflate leave the node unchanged.
-void TXmlNode::ParseCompressed(const char* data, size_t size) {
-    if (size < kCompressedHeader) {
-        Log("Compressed XML: the header is cut short");
+void TXmlNode::ParseCompressed(const char* data, size_t size, const std::string& name) {
+    std::string text;
+    if (!InflateZxml(std::string_view(data, size), text, name))
         return;
-    }
-    const unsigned long long packed = ReadU32(data + 4);
-    const unsigned long long plain = ReadU32(data + 8);
-    if (packed > size - kCompressedHeader) {
-        Log("Compressed XML: %llu bytes announced, %zu present", packed, size - kCompressedHeader);
-        return;
-    }
-    if (plain == 0)
-        return;
-    if (plain > packed * kMaxInflateRatio + 64) {
-        Log("Compressed XML: a plain length of %llu cannot come from %llu bytes", plain, packed);
-        return;
-    }
-    std::vector<uint8_t> text(static_cast<size_t>(plain));
-    uLongf length = static_cast<uLongf>(plain);
-    int result = uncompress(text.data(), &length, reinterpret_cast<const Bytef*>(data + kCompressedHeader),
-                            static_cast<uLong>(packed));
-    if (result != Z_OK) {
-        Log("Compressed XML: the data do not inflate (zlib error %d)", result);
-        return;
-    }
-    TGetCharString source(text.data(), length);
+    TGetCharString source(text.data(), text.size());
     Parse(source);
+}
+
+bool InflateZxml(std::string_view data, std::string& plain, const std::string& name) {
+    plain.clear();
+    const std::string what = name.empty() ? "Compressed XML" : "Compressed XML " + name;
+    if (data.size() < 4 || data.compare(0, 4, "ZXML") != 0) {
+        plain.assign(data);
+        return true;
+    }
+    if (data.size() < kCompressedHeader) {
+        Log("%s: the header is cut short", what.c_str());
+        return false;
+    }
+    const unsigned long long packed = ReadU32(data.data() + 4);
+    const unsigned long long length = ReadU32(data.data() + 8);
+    if (packed > data.size() - kCompressedHeader) {
+        Log("%s: %llu bytes announced, %zu present", what.c_str(), packed, data.size() - kCompressedHeader);
+        return false;
+    }
+    if (length == 0)
+        return true;
+    if (length > packed * kMaxInflateRatio + 64) {
+        Log("%s: a plain length of %llu cannot come from %llu bytes", what.c_str(), length, packed);
+        return false;
+    }
+    plain.resize(static_cast<size_t>(length));
+    uLongf got = static_cast<uLongf>(length);
+    int result = uncompress(reinterpret_cast<Bytef*>(plain.data()), &got,
+                            reinterpret_cast<const Bytef*>(data.data() + kCompressedHeader), static_cast<uLong>(packed));
+    if (result != Z_OK) {
+        plain.clear();
+        Log("%s: the data do not inflate (zlib error %d)", what.c_str(), result);
+        return false;
+    }
+    plain.resize(got);
+    return true;
 }
 
 std::string TXmlNode::ToText() const {

@@ -82,7 +82,7 @@ public:
     static bool IsSpecialName(const std::string& name);
 
 private:
-    void ParseCompressed(const char* data, size_t size);
+    void ParseCompressed(const char* data, size_t size, const std::string& name = "");
 
     std::string mName;
     std::string mText;
@@ -92,3 +92,8 @@ private:
     size_t mChildCursor = 0;
     size_t mAttributeCursor = 0;
 };
+
+// Decodes a "ZXML" block (magic, compressed length, plain length, zlib data) into its plain text; data that do
+// not begin with "ZXML" are copied as they are. False (text emptied, one log line naming the file when a name is
+// given) when the block is damaged.
+bool InflateZxml(std::string_view data, std::string& plain, const std::string& name = "");
