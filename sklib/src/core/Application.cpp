@@ -18,8 +18,6 @@
 #include "platform/PosixFolders.h"
 #include "sound/SoundManager.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

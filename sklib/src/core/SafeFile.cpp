@@ -1,4 +1,4 @@
-// Whole-file reads and atomic replacement of disk files.
+// Atomic replacement of disk files: a temporary file beside the target, flushed, then renamed over it.
 #include "core/SafeFile.h"
 
 #include "core/Log.h"
@@ -9,19 +9,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
-
-bool ReadWholeDiskFile(const std::string& path, std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) Log("ERROR: Cannot read %s", path.c_str());
-    return ok;
-}
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     std::error_code ec;

@@ -399,8 +399,9 @@ bool InflateZxml(std::string_view data, std::string& plain, const std::string& n
     }
     plain.resize(static_cast<size_t>(length));
     uLongf got = static_cast<uLongf>(length);
-    int result = uncompress(reinterpret_cast<Bytef*>(plain.data()), &got,
-                            reinterpret_cast<const Bytef*>(data.data() + kCompressedHeader), static_cast<uLong>(packed));
+    int result =
+        uncompress(reinterpret_cast<Bytef*>(plain.data()), &got,
+                   reinterpret_cast<const Bytef*>(data.data() + kCompressedHeader), static_cast<uLong>(packed));
     if (result != Z_OK) {
         plain.clear();
         Log("%s: the data do not inflate (zlib error %d)", what.c_str(), result);
