@@ -7,7 +7,8 @@
 namespace {
 std::string Bytes(std::initializer_list<int> values) {
     std::string s;
-    for (int v : values) s += static_cast<char>(v);
+    for (int v : values)
+        s += static_cast<char>(v);
     return s;
 }
 std::string Hex(const std::string& s) {
@@ -28,8 +29,8 @@ TEST(BlowfishCipher, PublishedVectors) {
     };
     const TCase cases[] = {
         {Bytes({0, 0, 0, 0, 0, 0, 0, 0}), Bytes({0, 0, 0, 0, 0, 0, 0, 0}), "4EF997456198DD78"},
-        {Bytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), Bytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
-         "51866FD5B85ECB8A"},
+        {Bytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
+         Bytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), "51866FD5B85ECB8A"},
         {Bytes({0x30, 0, 0, 0, 0, 0, 0, 0}), Bytes({0x10, 0, 0, 0, 0, 0, 0, 1}), "7D856F9A613063F2"},
         // Variable key lengths (1, 7 and 9 bytes of the published set-key series).
         {Bytes({0xf0}), Bytes({0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10}), "F9AD597C49DB005E"},

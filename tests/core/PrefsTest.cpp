@@ -1,9 +1,9 @@
 // The preferences store: values by section, the enciphered file, damaged files, safe saving.
+#include "core/Prefs.h"
+#include "FileTestSupport.h"
 #include "core/Config.h"
 #include "core/FileIndex.h"
 #include "core/Log.h"
-#include "core/Prefs.h"
-#include "FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ struct TPrefsFixture : testing::Test {
 std::string Chunk(const char* tag, const std::string& payload) {
     std::string out(tag, 4);
     uint32_t n = static_cast<uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((n >> (8 * i)) & 0xff);
     return out + payload;
 }
 
@@ -98,7 +99,10 @@ TEST_F(TPrefsFixture, SixteenPlainBytesAreStoredAsTwentyFourEndingInEights) {
     TBlowfishCipher cipher;
     ASSERT_TRUE(cipher.SetKey(TPrefs::CipherKey("Tq8w%r!5v,(#kelpz)")));
     ASSERT_TRUE(cipher.Decrypt(payload));
-    EXPECT_EQ(payload, std::string("\x04\0key\0" "0123456789", 16) + std::string(8, '\x08'));
+    EXPECT_EQ(payload, std::string("\x04\0key\0"
+                                   "0123456789",
+                                   16) +
+                           std::string(8, '\x08'));
 }
 
 TEST_F(TPrefsFixture, PlayersRoundTripThroughTheFileInOrder) {
@@ -153,10 +157,12 @@ TEST_F(TPrefsFixture, DamagedFilesKeepThePairsBeforeTheDamage) {
     const TCase cases[] = {
         {"truncated in the last chunk", good.substr(0, good.size() - 3), false},
         {"truncated header", good.substr(0, secondUser + 5), false},
-        {"length past the end", good.substr(0, secondUser) + Chunk("USER", "\x01") .substr(0, 4) + "\xff\xff\0\0", false},
+        {"length past the end", good.substr(0, secondUser) + Chunk("USER", "\x01").substr(0, 4) + "\xff\xff\0\0",
+         false},
         {"pair length not a multiple of 8", good + Chunk("KVPR", "1234567"), true},
         {"bad padding", badPadding, false},
-        {"unknown chunk skipped", good.substr(0, secondUser) + Chunk("JUNK", "whatever") + good.substr(secondUser), true},
+        {"unknown chunk skipped", good.substr(0, secondUser) + Chunk("JUNK", "whatever") + good.substr(secondUser),
+         true},
     };
     for (const TCase& c : cases) {
         Write(c.bytes);

@@ -1,8 +1,8 @@
 // The string table: %-token expansion, spreadsheet rows, compressed files.
-#include "core/FileIndex.h"
-#include "core/Log.h"
 #include "core/StringTable.h"
 #include "FileTestSupport.h"
+#include "core/FileIndex.h"
+#include "core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ TEST(StringTable, TokenExpansion) {
         {"zero", {"a"}, "#####"},
         {"absent", {}, "#####"},
     };
-    for (const TCase& c : cases) EXPECT_EQ(table.GetString(c.label, c.args), c.expected) << c.label;
+    for (const TCase& c : cases)
+        EXPECT_EQ(table.GetString(c.label, c.args), c.expected) << c.label;
 }
 
 TEST(StringTable, MissingLabelIsLoggedUnlessSilenced) {
@@ -99,10 +100,12 @@ TEST(StringTable, CompressedAndPlainFiles) {
     packed.resize(packedSize);
     auto u32 = [](uint32_t v) {
         std::string s;
-        for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xff);
         return s;
     };
-    const std::string zxml = "ZXML" + u32(static_cast<uint32_t>(packed.size())) + u32(static_cast<uint32_t>(plain.size())) + packed;
+    const std::string zxml =
+        "ZXML" + u32(static_cast<uint32_t>(packed.size())) + u32(static_cast<uint32_t>(plain.size())) + packed;
 
     const auto folder = std::filesystem::temp_directory_path();
     const std::string zpath = (folder / "skerry_strings_z.xml").string();
@@ -125,7 +128,8 @@ TEST(StringTable, CompressedAndPlainFiles) {
     EXPECT_FALSE(table.AddStrings("::" + (folder / "skerry_no_such_file.xml").string()));
     ASSERT_TRUE(table.LoadStrings("::" + ppath)); // Loading clears what was there
     EXPECT_EQ(table.GetString("hello"), "#####");
-    for (const std::string& p : {zpath, ppath, bad}) std::filesystem::remove(p);
+    for (const std::string& p : {zpath, ppath, bad})
+        std::filesystem::remove(p);
 }
 
 namespace {
@@ -139,8 +143,8 @@ std::string Row(const std::string& label, const std::string& text) {
 TEST(StringTable, StartupFilesComeThroughTheFileIndex) {
     filetest::TSandbox box;
     box.Write("assets/text.skp",
-              filetest::MakeArchive({{"strings.xml", Row("windowtitle", "Vexlies") + Row("shipped", "from the archive") +
-                                                         Row("who", "shipped")},
+              filetest::MakeArchive({{"strings.xml", Row("windowtitle", "Vexlies") +
+                                                         Row("shipped", "from the archive") + Row("who", "shipped")},
                                      {"other.xml", Row("unused", "x")}}));
     box.Write("user/Strings_B.XML", Row("who", "user b") + Row("userb", "yes"));
     box.Write("user/strings_a.xml", Row("who", "user a") + Row("usera", "yes"));
@@ -160,8 +164,10 @@ TEST(StringTable, StartupFilesComeThroughTheFileIndex) {
         const char* text;
     };
     const TCase cases[] = {
-        {"windowtitle", "Vexlies"}, {"shipped", "from the archive"}, {"who", "user b"}, {"usera", "yes"},
-        {"userb", "yes"},           {"common", "yes"},               {"deep", "#####"}, {"unused", "#####"},
+        {"windowtitle", "Vexlies"}, {"shipped", "from the archive"},
+        {"who", "user b"},          {"usera", "yes"},
+        {"userb", "yes"},           {"common", "yes"},
+        {"deep", "#####"},          {"unused", "#####"},
         {"stale", "#####"},
     };
     for (const TCase& c : cases)

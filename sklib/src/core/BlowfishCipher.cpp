@@ -11,7 +11,8 @@ TBlowfishCipher::~TBlowfishCipher() = default;
 
 bool TBlowfishCipher::SetKey(const std::string& key) {
     mKeyed = false;
-    if (key.empty() || key.size() > BLOWFISH_MAX_KEY_SIZE) return false;
+    if (key.empty() || key.size() > BLOWFISH_MAX_KEY_SIZE)
+        return false;
     // A weak key is still a key: the file format has no way to refuse one, so it is used as it is.
     blowfish_set_key(mContext.get(), key.size(), reinterpret_cast<const uint8_t*>(key.data()));
     mKeyed = true;
@@ -19,14 +20,16 @@ bool TBlowfishCipher::SetKey(const std::string& key) {
 }
 
 bool TBlowfishCipher::Encrypt(std::string& data) const {
-    if (!mKeyed || data.size() % BLOWFISH_BLOCK_SIZE != 0) return false;
+    if (!mKeyed || data.size() % BLOWFISH_BLOCK_SIZE != 0)
+        return false;
     auto* bytes = reinterpret_cast<uint8_t*>(data.data());
     blowfish_encrypt(mContext.get(), data.size(), bytes, bytes);
     return true;
 }
 
 bool TBlowfishCipher::Decrypt(std::string& data) const {
-    if (!mKeyed || data.size() % BLOWFISH_BLOCK_SIZE != 0) return false;
+    if (!mKeyed || data.size() % BLOWFISH_BLOCK_SIZE != 0)
+        return false;
     auto* bytes = reinterpret_cast<uint8_t*>(data.data());
     blowfish_decrypt(mContext.get(), data.size(), bytes, bytes);
     return true;
@@ -35,7 +38,8 @@ bool TBlowfishCipher::Decrypt(std::string& data) const {
 std::string DecodeBase64Lenient(const std::string& text) {
     std::string clean;
     for (char c : text) {
-        if (c == '=') break;
+        if (c == '=')
+            break;
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
             clean += c;
     }

@@ -18,7 +18,8 @@ bool gLegacyLineWrap = false;
 
 void SetConfig(const std::string& key, const std::string& value) {
     Settings()[key] = value;
-    if (key == "legacylinewrap") gLegacyLineWrap = true;
+    if (key == "legacylinewrap")
+        gLegacyLineWrap = true;
 }
 
 std::string GetConfig(const std::string& key, const std::string& defaultValue) {
@@ -31,10 +32,13 @@ bool GetConfigBool(const std::string& key) {
     return it != Settings().end() && std::strtol(it->second.c_str(), nullptr, 10) != 0;
 }
 
-bool HasConfig(const std::string& key) { return Settings().count(key) != 0; }
+bool HasConfig(const std::string& key) {
+    return Settings().count(key) != 0;
+}
 
 bool LoadConfigFile(const std::string& name) {
-    if (!FileExists(name)) return false;
+    if (!FileExists(name))
+        return false;
     TXmlNode document;
     document.ParseFile(name);
     const TXmlNode* settings = document.FindChild("settings");
@@ -44,11 +48,16 @@ bool LoadConfigFile(const std::string& name) {
     }
     for (size_t i = 0; i < settings->ChildCount(); ++i) {
         const TXmlNode* child = settings->GetChild(i);
-        if (!TXmlNode::IsSpecialName(child->GetName())) SetConfig(child->GetName(), child->GetText());
+        if (!TXmlNode::IsSpecialName(child->GetName()))
+            SetConfig(child->GetName(), child->GetText());
     }
     return true;
 }
 
-void ClearConfig() { Settings().clear(); }
+void ClearConfig() {
+    Settings().clear();
+}
 
-bool IsLegacyLineWrap() { return gLegacyLineWrap; }
+bool IsLegacyLineWrap() {
+    return gLegacyLineWrap;
+}

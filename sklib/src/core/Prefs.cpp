@@ -27,7 +27,9 @@ void PutU32(std::string& out, uint32_t v) {
 uint32_t GetU16(const std::string& in, size_t at) {
     return static_cast<uint8_t>(in[at]) | (static_cast<uint8_t>(in[at + 1]) << 8);
 }
-uint32_t GetU32(const std::string& in, size_t at) { return GetU16(in, at) | (GetU16(in, at + 2) << 16); }
+uint32_t GetU32(const std::string& in, size_t at) {
+    return GetU16(in, at) | (GetU16(in, at + 2) << 16);
+}
 
 void PutChunk(std::string& out, const char* tag, const std::string& payload) {
     out.append(tag, 4);
@@ -46,7 +48,8 @@ std::string DiskPathForSave(const std::string& name) {
         locator = name.substr(2);
         std::replace(locator.begin(), locator.end(), '\\', '/');
     }
-    if (locator.empty() || locator[0] == '@' || locator[0] == '&') return "";
+    if (locator.empty() || locator[0] == '@' || locator[0] == '&')
+        return "";
     return locator;
 }
 
@@ -54,7 +57,8 @@ std::string DiskPathForSave(const std::string& name) {
 
 std::string TPrefs::CipherKey(const std::string& keyText) {
     std::string text = keyText;
-    if (text.size() != 12) text = (text + std::string(12, 'A')).substr(0, 12);
+    if (text.size() != 12)
+        text = (text + std::string(12, 'A')).substr(0, 12);
     text.replace(9, 3, "AAA");
     return DecodeBase64Lenient(text);
 }
@@ -63,8 +67,10 @@ TPrefs::TPrefs(bool saveEnabled) : TPrefs(saveEnabled, kPrefsFile) {}
 
 TPrefs::TPrefs(bool saveEnabled, std::string name) : mName(std::move(name)), mSaveEnabled(saveEnabled) {
     std::string keyText = GetConfig("encryptionkey");
-    if (keyText.empty()) Log("ERROR: No encryption key set before TPrefs construction!");
-    else if (!mCipher.SetKey(CipherKey(keyText))) Log("ERROR: The encryption key gives no usable cipher key");
+    if (keyText.empty())
+        Log("ERROR: No encryption key set before TPrefs construction!");
+    else if (!mCipher.SetKey(CipherKey(keyText)))
+        Log("ERROR: The encryption key gives no usable cipher key");
     Load();
 }
 
@@ -75,7 +81,8 @@ const TPrefs::TSection* TPrefs::Section(int player) const {
 
 std::string TPrefs::GetString(const std::string& key, const std::string& defaultValue, int player) const {
     const TSection* section = Section(player);
-    if (!section) return defaultValue;
+    if (!section)
+        return defaultValue;
     auto it = section->find(key);
     return it == section->end() ? defaultValue : it->second;
 }
@@ -92,9 +99,11 @@ void TPrefs::SetString(const std::string& key, const std::string& value, int pla
         return;
     }
     size_t index = static_cast<size_t>(player + 1);
-    if (index >= mSections.size()) mSections.resize(index + 1);
+    if (index >= mSections.size())
+        mSections.resize(index + 1);
     mSections[index][key] = value;
-    if (saveNow) Save();
+    if (saveNow)
+        Save();
 }
 
 void TPrefs::SetInt(const std::string& key, int value, int player, bool saveNow) {
@@ -102,11 +111,14 @@ void TPrefs::SetInt(const std::string& key, int value, int player, bool saveNow)
 }
 
 void TPrefs::RemovePlayer(int index) {
-    if (index < 0 || index >= GetPlayerCount()) return;
+    if (index < 0 || index >= GetPlayerCount())
+        return;
     mSections.erase(mSections.begin() + index + 1);
 }
 
-int TPrefs::GetPlayerCount() const { return mSections.empty() ? 0 : static_cast<int>(mSections.size()) - 1; }
+int TPrefs::GetPlayerCount() const {
+    return mSections.empty() ? 0 : static_cast<int>(mSections.size()) - 1;
+}
 
 std::string TPrefs::Serialize() const {
     std::string out;
@@ -123,7 +135,8 @@ std::string TPrefs::Serialize() const {
             // Always 1 to 8 bytes of padding, each holding the padding count.
             size_t pad = 8 - plain.size() % 8;
             plain.append(pad, static_cast<char>(pad));
-            if (!mCipher.Encrypt(plain)) continue; // Without a key nothing can be stored
+            if (!mCipher.Encrypt(plain))
+                continue; // Without a key nothing can be stored
             PutChunk(out, kPairTag, plain);
         }
     }
@@ -155,10 +168,12 @@ void TPrefs::Deserialize(const std::string& bytes) {
                 return;
             }
             section = GetU16(payload, 0);
-            if (section >= mSections.size()) mSections.resize(section + 1);
+            if (section >= mSections.size())
+                mSections.resize(section + 1);
             continue;
         }
-        if (tag != kPairTag) continue; // Other chunks are skipped by their length
+        if (tag != kPairTag)
+            continue; // Other chunks are skipped by their length
 
         if (length == 0 || length % 8 != 0 || !mCipher.Decrypt(payload)) {
             Log("ERROR: prefs: pair chunk of length %u cannot be deciphered; skipped", length);
@@ -175,7 +190,8 @@ void TPrefs::Deserialize(const std::string& bytes) {
             Log("ERROR: prefs: pair chunk with a key length of %u that does not fit; skipped", keyLength);
             continue;
         }
-        if (section >= mSections.size()) mSections.resize(section + 1);
+        if (section >= mSections.size())
+            mSections.resize(section + 1);
         std::string key = payload.substr(2, keyLength - 1);
         mSections[section][key] = payload.substr(2 + keyLength, plainLength - 2 - keyLength);
     }
@@ -183,12 +199,14 @@ void TPrefs::Deserialize(const std::string& bytes) {
 
 void TPrefs::Load() {
     std::string bytes;
-    if (!ReadWholeFile(mName, kFileReadBinary, bytes)) return; // No file yet: an empty store
+    if (!ReadWholeFile(mName, kFileReadBinary, bytes))
+        return; // No file yet: an empty store
     Deserialize(bytes);
 }
 
 bool TPrefs::Save() {
-    if (!mSaveEnabled) return true;
+    if (!mSaveEnabled)
+        return true;
     const std::string path = DiskPathForSave(mName);
     if (path.empty()) {
         Log("ERROR: TPrefs::Save: %s names no disk file; nothing saved", mName.c_str());

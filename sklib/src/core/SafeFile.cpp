@@ -23,16 +23,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         written += static_cast<size_t>(n);
     }
     bool ok = written == bytes.size() && ::fsync(fd) == 0;
     int error = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        Log("ERROR: Cannot save to %s: %s; the previous file is kept", path.c_str(),
-            std::strerror(ok ? errno : error));
+        Log("ERROR: Cannot save to %s: %s; the previous file is kept", path.c_str(), std::strerror(ok ? errno : error));
         ::unlink(temp.c_str());
         return false;
     }
