@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -250,5 +252,25 @@ TEST(PrefsFile, SaveWithoutAUserFolderFailsWithALogLine) {
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(prefs.GetString("k", "", -1), "v");
     EXPECT_NE(box.LogText().find("TPrefs::Save: user:prefs.dat names no disk file"), std::string::npos);
+    ClearConfig();
+}
+
+// A read-only file is read all the same (the user-folder name alone would not open it), so the first save cannot
+// replace the players with an empty store.
+TEST(PrefsFile, ReadOnlyFileIsStillRead) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file, so a read-only file cannot be made";
+    filetest::TSandbox box;
+    SetConfig("encryptionkey", "Tq8w%r!5v,(#kelpz)");
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "Ann", 0, true);
+    }
+    const fs::path file = fs::path(box.User()) / "prefs.dat";
+    fs::permissions(file, fs::perms::owner_read);
+    ResetFileIndex();
+    TPrefs prefs(false);
+    EXPECT_EQ(prefs.GetString("name", "-", 0), "Ann");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ClearConfig();
 }

@@ -199,8 +199,14 @@ void TPrefs::Deserialize(const std::string& bytes) {
 
 void TPrefs::Load() {
     std::string bytes;
-    if (!ReadWholeFile(mName, kFileReadBinary, bytes))
-        return; // No file yet: an empty store
+    if (!ReadWholeFile(mName, kFileReadBinary, bytes)) {
+        // A user-folder name only opens when the file is writable too; a read-only file is still the player's
+        // data and must be read, or the next save would replace it with an empty store.
+        const std::string path = DiskPathForSave(mName);
+        if (path.empty() || !ReadWholeFile("::" + path, kFileReadBinary, bytes))
+            return; // No file yet: an empty store
+        Log("Preferences file %s is read-only; saving will try to replace it", path.c_str());
+    }
     Deserialize(bytes);
 }
 
