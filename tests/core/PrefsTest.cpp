@@ -274,3 +274,17 @@ TEST(PrefsFile, ReadOnlyFileIsStillRead) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ClearConfig();
 }
+
+// A file saved by an earlier build (global "curuser" = 0, player 0 "name" = Ann, player 1 "level" = 12) still reads,
+// and writing the same contents gives the same bytes: the stored format has not drifted.
+TEST_F(TPrefsFixture, StoredFileFromAnEarlierBuildReadsAndWritesBackTheSame) {
+    const std::string stored = Read(std::string(SKERRY_TEST_FIXTURES) + "/prefs/players.dat");
+    ASSERT_FALSE(stored.empty());
+    Write(stored);
+    TPrefs prefs(false, name);
+    EXPECT_EQ(prefs.GetPlayerCount(), 2);
+    EXPECT_EQ(prefs.GetInt("curuser", -1, -1), 0);
+    EXPECT_EQ(prefs.GetString("name", "-", 0), "Ann");
+    EXPECT_EQ(prefs.GetInt("level", 0, 1), 12);
+    EXPECT_EQ(prefs.Serialize(), stored);
+}
