@@ -41,6 +41,7 @@ std::string TPlatform::GetWindowTitle() const { return mData.backend->GetWindowT
 void TPlatform::SetCursor(std::shared_ptr<TTexture> image, int hotX, int hotY, bool useSystemCursor) {
     mCursor = std::move(image);
     mCursorHotSpot = TPoint{hotX, hotY};
+    if (mData.renderer) mData.renderer->SetCursor(useSystemCursor ? nullptr : mCursor, mCursorHotSpot);
     mData.backend->ShowSystemCursor(useSystemCursor || !mCursor);
 }
 
