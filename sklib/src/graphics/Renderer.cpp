@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/Platform.h"
+#include "graphics/SystemCursor.h"
 #include "graphics/Texture.h"
 #include "platform/Automation.h"
 #include "platform/DisplayDevice.h"
@@ -24,7 +25,10 @@ TRect Intersect(const TRect& a, const TRect& b) {
 }
 } // namespace
 
-TRenderer::TRenderer(TDisplayDevice& display) : mDisplay(display) { gCurrentRenderer = this; }
+TRenderer::TRenderer(TDisplayDevice& display) : mDisplay(display) {
+    gCurrentRenderer = this;
+    RegisterSystemCursor();
+}
 
 TRenderer::~TRenderer() {
     mTexture.reset();
@@ -107,7 +111,9 @@ void TRenderer::DrawCursor() {
     if (!mCursor) return;
     TPlatform* platform = GetPlatform();
     if (!platform) return;
-    TPoint p = MapPointer(platform->GetBackend().GetPointerPosition());
+    bool replaying = mAutomation && mAutomation->IsActive();
+    if (replaying && !mHasReplayedPointer) return;
+    TPoint p = replaying ? mReplayedPointer : MapPointer(platform->GetBackend().GetPointerPosition());
     if (p.x < 0 || p.y < 0 || p.x >= mWidth || p.y >= mHeight) return;
     bool was2d = mIn2d;
     if (!was2d && !Begin2d()) return;

@@ -103,6 +103,11 @@ public:
     // The pointer picture drawn at the end of every frame, with its hot spot; none draws nothing.
     void SetCursor(const std::shared_ptr<TTexture>& image, TPoint hotSpot);
     const std::shared_ptr<TTexture>& GetCursor() const { return mCursor; }
+    // Under automation the cursor follows the replayed pointer events, not the real pointer.
+    void NoteReplayedPointer(TPoint position) {
+        mReplayedPointer = position;
+        mHasReplayedPointer = true;
+    }
     // Called at the end of every frame before the cursor is drawn.
     void SetEndFrameHook(std::function<void()> hook) { mEndFrameHook = std::move(hook); }
 
@@ -175,5 +180,7 @@ private:
 
     std::shared_ptr<TTexture> mCursor;
     TPoint mCursorHotSpot;
+    TPoint mReplayedPointer;
+    bool mHasReplayedPointer = false;
     std::function<void()> mEndFrameHook;
 };

@@ -89,7 +89,6 @@ bool TSdlDisplay::CreateContext() {
     glGenTextures(1, &mWhiteTexture);
     glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
-    Log("OpenGL: %s", Describe().c_str());
     for (auto& m : mMatrices) Identity(m);
     return true;
 }
