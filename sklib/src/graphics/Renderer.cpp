@@ -83,14 +83,13 @@ void TRenderer::EndDraw(bool present) {
     if (mIn3d) End3d();
     mDrawing = false;
 
+    // Frames per second once every 15 frames, from the time 15 frames ago.
     uint64_t now = Now();
+    uint64_t fifteenAgo = mFrameTimes[mFramePosition];
     mFrameTimes[mFramePosition] = now;
     mFramePosition = (mFramePosition + 1) % kFrameRing;
     if (mFramePosition == 0) {
-        // The oldest time in the ring is the frame that began this run of 15.
-        uint64_t then = mFrameTimes[0];
-        uint64_t last = mFrameTimes[kFrameRing - 1];
-        mFps = last > then ? 15000.0 / static_cast<double>(last - then) : 0.0;
+        mFps = now > fifteenAgo ? 15000.0 / static_cast<double>(now - fifteenAgo) : 0.0;
         char text[64];
         std::snprintf(text, sizeof text, "fps: %f", mFps);
         mFpsText = text;

@@ -214,7 +214,7 @@ bool TRenderer::Restore() {
     bool ok;
     if (!mCreated || mLowMemoryNotice) {
         Log("TPlatformData::Restore: mDirectDraw NULL. Calling SetDisplay()");
-        ok = SetDisplay(mWidth, mHeight, IsFullScreen() || mLowMemoryVideo, true, true);
+        ok = SetDisplay(mWidth, mHeight, IsFullScreen(), true, true);
     } else if (mWorkingCount < 3 && IsActive()) {
         Log("TPlatformData::Restore: Working count too small (%d). Calling SetDisplay()", mWorkingCount);
         ok = SetDisplay(mWidth, mHeight, IsFullScreen(), true, false);

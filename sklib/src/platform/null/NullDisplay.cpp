@@ -101,6 +101,10 @@ void TNullDisplay::BindTexture(TDisplaySurface* surface) {
 EDrawResult TNullDisplay::Draw(int primitive, const TVertexList& list, const uint16_t*, int indexCount) {
     Record("Draw " + std::to_string(primitive) + " " + std::to_string(list.kind) + " " + std::to_string(list.count) +
            " " + std::to_string(indexCount));
+    if (list.kind == kVertexColored || list.kind == kVertexPrelit) {
+        const auto* first = static_cast<const TColorVertex*>(list.vertices);
+        mLastVertices.assign(first, first + list.count);
+    }
     return mDrawResult;
 }
 

@@ -51,6 +51,8 @@ public:
     const std::vector<std::string>& Calls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
     int FrameCount() const { return mFrames; }
+    // The vertices of the last Draw of kinds 1 and 2.
+    const std::vector<TColorVertex>& LastVertices() const { return mLastVertices; }
 
     // Test controls: the desktop the display pretends to sit on, and failures to act out.
     void SetDesktop(TPoint size, int bitsPerPixel) {
@@ -85,6 +87,7 @@ private:
     bool mFailFullScreen = false;
     EDrawResult mDrawResult = EDrawResult::kOk;
     std::vector<std::string> mCalls;
+    std::vector<TColorVertex> mLastVertices;
 };
 
 } // namespace platform::null
