@@ -219,6 +219,11 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
         return;
     }
     if (list.count <= 0 || !list.vertices) return;
+    if (primitive < kPrimPointList || primitive > kPrimTriangleFan || list.kind < kVertexLit ||
+        list.kind > kVertexScreen) {
+        Log("DrawVertices: unknown primitive type %d or vertex kind %d", primitive, list.kind);
+        return;
+    }
     if (mIn2d && mProjectionDirty) {
         mDisplay.SetProjection2d(mViewport);
         mProjectionDirty = false;

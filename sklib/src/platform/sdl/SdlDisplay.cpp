@@ -31,15 +31,17 @@ void Ortho(float m[16], float l, float r, float b, float t, float n, float f) {
     m[14] = -(f + n) / (f - n);
 }
 
-GLenum PrimitiveMode(int primitive) {
+// The GL mode of a primitive type; false for an unknown type (GL_POINTS is zero, so it cannot be the mark).
+bool PrimitiveMode(int primitive, GLenum& mode) {
+    mode = GL_POINTS;
     switch (primitive) {
-    case kPrimPointList: return GL_POINTS;
-    case kPrimLineList: return GL_LINES;
-    case kPrimLineStrip: return GL_LINE_STRIP;
-    case kPrimTriangleList: return GL_TRIANGLES;
-    case kPrimTriangleStrip: return GL_TRIANGLE_STRIP;
-    case kPrimTriangleFan: return GL_TRIANGLE_FAN;
-    default: return 0;
+    case kPrimPointList: mode = GL_POINTS; return true;
+    case kPrimLineList: mode = GL_LINES; return true;
+    case kPrimLineStrip: mode = GL_LINE_STRIP; return true;
+    case kPrimTriangleList: mode = GL_TRIANGLES; return true;
+    case kPrimTriangleStrip: mode = GL_TRIANGLE_STRIP; return true;
+    case kPrimTriangleFan: mode = GL_TRIANGLE_FAN; return true;
+    default: return false;
     }
 }
 
@@ -469,8 +471,8 @@ void TSdlDisplay::BindTexture(TDisplaySurface* surface) {
 }
 
 EDrawResult TSdlDisplay::Draw(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount) {
-    GLenum mode = PrimitiveMode(primitive);
-    if (!mContext || !mode || !list.vertices || list.count <= 0) return EDrawResult::kFailed;
+    GLenum mode = GL_POINTS;
+    if (!mContext || !PrimitiveMode(primitive, mode) || !list.vertices || list.count <= 0) return EDrawResult::kFailed;
     while (glGetError() != GL_NO_ERROR) {
     }
     const auto* base = static_cast<const uint8_t*>(list.vertices);
