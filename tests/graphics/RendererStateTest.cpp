@@ -129,6 +129,7 @@ TEST_F(RendererFixture, FramesPerSecond_ComputedEvery15Frames) {
     }
     EXPECT_DOUBLE_EQ(renderer->GetFps(), 50.0);
     EXPECT_EQ(renderer->GetFpsText(), "fps: 50.000000");
+    EXPECT_EQ(renderer->GetBannerText(), "Skerry Version 4.0.10.3<br>FPS<tab pos='200'>50.000000<br>");
     // The banner's black plate is drawn while the banner is on.
     EXPECT_TRUE(HasCall("FillRect 0 0 300 40 ff000000"));
     EXPECT_FALSE(renderer->ToggleFps());

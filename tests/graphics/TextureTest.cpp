@@ -58,6 +58,7 @@ TEST_F(TextureFixture, Picture300x200_Gets512x256Surface_AndDrawsWithMatchingTex
     EXPECT_TRUE(display.LastVertices().empty());
     ASSERT_TRUE(renderer->Begin2d());
     texture->DrawAt(10, 20);
+    renderer->FlushBatch();
     const auto& v = display.LastVertices();
     ASSERT_EQ(v.size(), 4u);
     EXPECT_FLOAT_EQ(v[0].x, 10);
@@ -67,7 +68,8 @@ TEST_F(TextureFixture, Picture300x200_Gets512x256Surface_AndDrawsWithMatchingTex
     EXPECT_FLOAT_EQ(v[0].u, 0);
     EXPECT_FLOAT_EQ(v[2].u, 300.0f / 512);
     EXPECT_FLOAT_EQ(v[2].v, 200.0f / 256);
-    EXPECT_EQ(display.Calls().back(), "Draw 6 1 4 0");
+    // Quads are sent as indexed triangle lists.
+    EXPECT_EQ(display.Calls().back(), "Draw 4 1 4 6");
 
     // A source rectangle, flipped both ways, with colour and blend mode.
     TDrawSpec spec;
@@ -76,6 +78,7 @@ TEST_F(TextureFixture, Picture300x200_Gets512x256Surface_AndDrawsWithMatchingTex
     spec.color = 0x80ff0000u;
     spec.blendMode = kBlendAdditive;
     texture->Draw(spec);
+    renderer->FlushBatch();
     EXPECT_FLOAT_EQ(display.LastVertices()[0].u, 128.0f / 512);
     EXPECT_FLOAT_EQ(display.LastVertices()[0].v, 96.0f / 256);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].u, 64.0f / 512);
@@ -151,6 +154,7 @@ TEST_F(TextureFixture, OversizePicture_FailsWithoutSlow_LoadsWithIt) {
     ASSERT_TRUE(renderer->BeginDraw());
     ASSERT_TRUE(renderer->Begin2d());
     slow->DrawAt(0, 0);
+    renderer->FlushBatch();
     EXPECT_TRUE(display.LastVertices().empty());
     renderer->End2d();
     renderer->EndDraw();
@@ -221,7 +225,7 @@ TEST_F(TextureFixture, Image_DrawsItsTexture) {
     ASSERT_TRUE(image.SetImage("logo"));
     EXPECT_EQ(image.GetSize(), (TPoint{40, 30}));
     ASSERT_TRUE(renderer->BeginDraw());
-    image.Draw(TPoint{5, 6});
+    image.Draw(TPoint{5, 6}); // Ending 2-D sends the quad
     ASSERT_EQ(display.LastVertices().size(), 4u);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].x, 45);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].y, 36);
@@ -234,4 +238,39 @@ TEST_F(TextureFixture, BuiltInPointer_IsAMemoryFile) {
     ASSERT_TRUE(pointer);
     EXPECT_EQ(pointer->Width(), 32);
     EXPECT_TRUE(pointer->Data().HasAlpha());
+}
+
+TEST_F(TextureFixture, QuadsInOneState_GoOutAsOneDraw_AStateChangeSplitsTheBatch) {
+    WritePicture("a.png", 8, 8);
+    WritePicture("b.png", 8, 8, [](int, int) { return 0xff00ff00u; });
+    auto a = GetTexture("a");
+    auto b = GetTexture("b");
+    ASSERT_TRUE(renderer->BeginDraw());
+    ASSERT_TRUE(renderer->Begin2d());
+    display.ClearCalls();
+    for (int i = 0; i < 3; ++i) a->DrawAt(i * 10.0f, 0);
+    b->DrawAt(0, 20);
+    b->DrawAt(10, 20);
+    renderer->PushClipRect(TRect{0, 0, 5, 5});
+    b->DrawAt(20, 20);
+    renderer->End2d();
+    std::vector<std::string> draws;
+    for (const auto& call : display.Calls())
+        if (call.rfind("Draw ", 0) == 0 || call.rfind("BindTexture", 0) == 0 || call.rfind("SetScissor", 0) == 0)
+            draws.push_back(call);
+    const std::vector<std::string> expected = {"BindTexture 8x8", "Draw 4 1 12 18", "BindTexture 8x8",
+                                               "Draw 4 1 8 12",   "SetScissor 0 0 5 5", "Draw 4 1 4 6",
+                                               "BindTexture none"};
+    EXPECT_EQ(draws, expected);
+    // Changing a texture's pixels sends what was drawn with the old ones first.
+    ASSERT_TRUE(renderer->Begin2d());
+    a->DrawAt(0, 0);
+    display.ClearCalls();
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(a->Lock(pixels, pitch));
+    a->Unlock();
+    EXPECT_NE(std::find(display.Calls().begin(), display.Calls().end(), "Draw 4 1 4 6"), display.Calls().end());
+    renderer->End2d();
+    renderer->EndDraw();
 }

@@ -62,6 +62,7 @@ bool TRenderer::BeginDraw() {
     mPaused = false;
     mDrawing = true;
     mClipStack.clear();
+    mBound = false;
     mViewport = mSavedViewport;
     ApplyViewport();
     ApplyClip();
@@ -79,6 +80,7 @@ void TRenderer::EndDraw(bool present) {
     }
     if (mEndFrameHook) mEndFrameHook();
     DrawCursor();
+    FlushBatch();
     if (mIn2d) End2d();
     if (mIn3d) End3d();
     mDrawing = false;
@@ -100,6 +102,10 @@ void TRenderer::EndDraw(bool present) {
 }
 
 void TRenderer::DrawBanner() {
+    FlushBatch();
+    char text[160];
+    std::snprintf(text, sizeof text, "Skerry Version %d.%d.%d.%d<br>FPS<tab pos='200'>%f<br>", 4, 0, 10, 3, mFps);
+    mBannerText = text;
     // The banner's text comes with the text system; its black plate is drawn already.
     mDrawing = true;
     mDisplay.FillRect(TRect{0, 0, 300, 40}, 0xff000000u);
@@ -107,6 +113,7 @@ void TRenderer::DrawBanner() {
 }
 
 void TRenderer::DrawCursor() {
+    std::lock_guard<std::mutex> lock(mCursorMutex);
     if (!mCursor) return;
     TPlatform* platform = GetPlatform();
     if (!platform) return;
@@ -127,11 +134,13 @@ void TRenderer::DrawCursor() {
 }
 
 void TRenderer::Clear(uint32_t argb) {
+    FlushBatch();
     if (mDrawing) mDisplay.Clear(argb);
 }
 
 void TRenderer::FillRect(const TRect& rect, uint32_t argb, const std::shared_ptr<TTexture>& texture) {
     if (!mDrawing) return;
+    FlushBatch();
     if (!texture) {
         TRect shifted{rect.left + mViewport.left, rect.top + mViewport.top, rect.right + mViewport.left,
                       rect.bottom + mViewport.top};
@@ -161,6 +170,7 @@ bool TRenderer::Begin2d() {
         return false;
     }
     mDisplay.Set2dState();
+    mBound = false;
     mBlendMode = -1;
     SetBlendMode(kBlendNormal);
     mProjectionDirty = true;
@@ -173,9 +183,11 @@ void TRenderer::End2d() {
         Log("End2d called when not in Begin2d state");
         return;
     }
+    FlushBatch();
     mIn2d = false;
     mTexture.reset();
     mDisplay.BindTexture(nullptr);
+    mBound = false;
     static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     mDisplay.SetTransform(kTransformWorld, kIdentity);
     mDisplay.SetTransform(kTransformView, kIdentity);
@@ -191,6 +203,7 @@ bool TRenderer::Begin3d() {
         return false;
     }
     mDisplay.Set3dState();
+    mBound = false;
     mBlendMode = kBlendNormal;
     mIn3d = true;
     return true;
@@ -201,6 +214,7 @@ void TRenderer::End3d() {
         Log("End3d called when not in Begin3d state");
         return;
     }
+    FlushBatch();
     mIn3d = false;
 }
 
@@ -224,6 +238,30 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
         Log("DrawVertices: unknown primitive type %d or vertex kind %d", primitive, list.kind);
         return;
     }
+    // Textured quads (fans of four) in 2-D gather into one indexed list until the state changes.
+    if (mIn2d && primitive == kPrimTriangleFan && list.kind == kVertexColored && list.count == 4 && !indices) {
+        if (mBatchVertices.size() + 4 > 65536) FlushBatch();
+        const auto* quad = static_cast<const TColorVertex*>(list.vertices);
+        auto base = static_cast<uint16_t>(mBatchVertices.size());
+        mBatchVertices.insert(mBatchVertices.end(), quad, quad + 4);
+        const uint16_t corners[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                     base, uint16_t(base + 2), uint16_t(base + 3)};
+        mBatchIndices.insert(mBatchIndices.end(), corners, corners + 6);
+        return;
+    }
+    FlushBatch();
+    Submit(primitive, list, indices, indexCount);
+}
+
+void TRenderer::FlushBatch() {
+    if (mBatchVertices.empty()) return;
+    TVertexList list{kVertexColored, mBatchVertices.data(), static_cast<int>(mBatchVertices.size())};
+    Submit(kPrimTriangleList, list, mBatchIndices.data(), static_cast<int>(mBatchIndices.size()));
+    mBatchVertices.clear();
+    mBatchIndices.clear();
+}
+
+void TRenderer::Submit(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount) {
     if (mIn2d && mProjectionDirty) {
         mDisplay.SetProjection2d(mViewport);
         mProjectionDirty = false;
@@ -237,12 +275,28 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
     }
 }
 
+void TRenderer::ForgetSurface(const TDisplaySurface* surface) {
+    if (surface && surface == mBoundSurface) {
+        FlushBatch();
+        mBound = false;
+        mBoundSurface = nullptr;
+    }
+}
+
 void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
+    TDisplaySurface* surface = texture ? texture->Data().Surface() : nullptr;
     mTexture = texture;
-    mDisplay.BindTexture(texture ? texture->Data().Surface() : nullptr);
+    // Binding the bound surface again changes nothing, and would split the batch.
+    if (mBound && surface == mBoundSurface) return;
+    FlushBatch();
+    mDisplay.BindTexture(surface);
+    mBoundSurface = surface;
+    mBound = true;
 }
 
 void TRenderer::SetBlendMode(int mode) {
+    if (mode == mBlendMode && mBatchVertices.size() > 0) return;
+    FlushBatch();
     mBlendMode = mode;
     ApplyBlendMode();
 }
@@ -252,11 +306,20 @@ void TRenderer::ApplyBlendMode() {
     mDisplay.SetBlendMode(mBlendMode < 0 ? kBlendNormal : mBlendMode, alphaTarget);
 }
 
-void TRenderer::SetCullMode(int mode) { mDisplay.SetCullMode(mode); }
+void TRenderer::SetCullMode(int mode) {
+    FlushBatch();
+    mDisplay.SetCullMode(mode);
+}
 
-void TRenderer::SetTextureFilter(int mode) { mDisplay.SetTextureFilter(mode); }
+void TRenderer::SetTextureFilter(int mode) {
+    FlushBatch();
+    mDisplay.SetTextureFilter(mode);
+}
 
-void TRenderer::SetTransform(ETransform which, const float matrix[16]) { mDisplay.SetTransform(which, matrix); }
+void TRenderer::SetTransform(ETransform which, const float matrix[16]) {
+    FlushBatch();
+    mDisplay.SetTransform(which, matrix);
+}
 
 bool TRenderer::SetViewport(const TRect& rect) {
     TPoint size = mDrawingToTexture && mRenderTarget
@@ -282,6 +345,7 @@ void TRenderer::PopViewport() {
 }
 
 void TRenderer::ApplyViewport() {
+    FlushBatch();
     mDisplay.SetViewport(mViewport);
     mProjectionDirty = true;
 }
@@ -305,6 +369,7 @@ void TRenderer::PopClipRect() {
 TRect TRenderer::GetClipRect() const { return mClipStack.empty() ? TRect{} : mClipStack.back(); }
 
 void TRenderer::ApplyClip() {
+    FlushBatch();
     if (mClipStack.empty()) {
         mDisplay.SetScissor(nullptr);
         return;
@@ -327,6 +392,7 @@ bool TRenderer::BeginRenderToTexture(const std::shared_ptr<TTexture>& texture, i
         return false;
     }
     mRenderTarget = texture;
+    mBound = false;
     mDrawing = true;
     mDrawingToTexture = true;
     mViewportStack.push_back(mViewport);
@@ -337,6 +403,7 @@ bool TRenderer::BeginRenderToTexture(const std::shared_ptr<TTexture>& texture, i
 }
 
 void TRenderer::EndRenderToTexture() {
+    FlushBatch();
     if (mIn2d) End2d();
     if (mIn3d) End3d();
     mDisplay.EndRenderTarget();
@@ -357,6 +424,7 @@ bool TRenderer::ToggleFps() {
 }
 
 void TRenderer::SetCursor(const std::shared_ptr<TTexture>& image, TPoint hotSpot) {
+    std::lock_guard<std::mutex> lock(mCursorMutex);
     mCursor = image;
     mCursorHotSpot = hotSpot;
 }

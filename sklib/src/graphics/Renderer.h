@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class TDisplayDevice;
+class TDisplaySurface;
 class TAutomation;
 class TTexture;
 
@@ -78,6 +80,10 @@ public:
     void SetCullMode(int mode);
     void SetTextureFilter(int mode);
     void SetTransform(ETransform which, const float matrix[16]);
+    // Sends the quads collected so far; called before anything that changes what they would look like.
+    void FlushBatch();
+    // A surface is going away: it is no longer the bound one.
+    void ForgetSurface(const TDisplaySurface* surface);
 
     TRect GetViewport() const { return mViewport; }
     // Saves the current viewport on the stack and sets a new one; a rejected one is logged and ignored.
@@ -99,6 +105,8 @@ public:
     bool IsFpsShown() const { return mShowFps; }
     double GetFps() const { return mFps; }
     const std::string& GetFpsText() const { return mFpsText; }
+    // The banner's text (engine version and rate), drawn over its black plate by the text system.
+    const std::string& GetBannerText() const { return mBannerText; }
 
     // The pointer picture drawn at the end of every frame, with its hot spot; none draws nothing.
     void SetCursor(const std::shared_ptr<TTexture>& image, TPoint hotSpot);
@@ -133,6 +141,7 @@ private:
     void DrawCursor();
     void DrawBanner();
     void EndRenderToTexture();
+    void Submit(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount);
 
     TDisplayDevice& mDisplay;
     TAutomation* mAutomation = nullptr;
@@ -151,6 +160,11 @@ private:
     TRect mSavedViewport;
     std::vector<TRect> mViewportStack;
     std::vector<TRect> mClipStack;
+    // Textured quads in one state, sent as one indexed triangle list.
+    std::vector<TColorVertex> mBatchVertices;
+    std::vector<uint16_t> mBatchIndices;
+    const TDisplaySurface* mBoundSurface = nullptr;
+    bool mBound = false;
 
     // Frame timing.
     bool mShowFps = false;
@@ -158,6 +172,7 @@ private:
     int mFramePosition = 0;
     double mFps = 0.0;
     std::string mFpsText;
+    std::string mBannerText;
 
     // Display state.
     int mWidth = 0;
@@ -178,6 +193,7 @@ private:
     bool mSettingsRead = false;
     int64_t mTextureMemory = 0;
 
+    std::mutex mCursorMutex; // Cursor changes come one at a time
     std::shared_ptr<TTexture> mCursor;
     TPoint mCursorHotSpot;
     TPoint mReplayedPointer;

@@ -132,6 +132,7 @@ bool TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, b
     mPaused = false;
     if (fullScreen) mWasFullScreen = true;
     mDisplay.SetDefaultState();
+    mBound = false;
     ApplyViewport();
     ApplyClip();
     RestoreAssets();

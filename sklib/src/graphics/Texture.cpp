@@ -88,7 +88,8 @@ void TTexture::Draw(const TDrawSpec& spec) {
         a = spec.matrix[0], b = spec.matrix[1], c = spec.matrix[2], d = spec.matrix[3];
         tx = spec.matrix[4], ty = spec.matrix[5];
     } else {
-        float cosR = std::cos(spec.rotation), sinR = std::sin(spec.rotation);
+        float cosR = 1.0f, sinR = 0.0f;
+        if (spec.rotation != 0.0f) cosR = std::cos(spec.rotation), sinR = std::sin(spec.rotation);
         a = cosR * spec.scale.x, b = sinR * spec.scale.x;
         c = -sinR * spec.scale.y, d = cosR * spec.scale.y;
         tx = spec.position.x, ty = spec.position.y;
@@ -106,7 +107,7 @@ void TTexture::Draw(const TDrawSpec& spec) {
         vertices[i] = TColorVertex{a * x + c * y + tx, b * x + d * y + ty, spec.depth, 0u, spec.color, 0u,
                                    corners[i][2], corners[i][3]};
     }
-    renderer->SetTexture(shared_from_this());
+    if (renderer->GetTexture().get() != this) renderer->SetTexture(shared_from_this());
     if (spec.blendMode != -1) renderer->SetBlendMode(spec.blendMode);
     renderer->DrawVertices(kPrimTriangleFan, TVertexList{kVertexColored, vertices, 4});
 }

@@ -164,6 +164,7 @@ bool TTextureData::CreateSurface(int width, int height) {
 
 void TTextureData::Release() {
     if (!mSurface) return;
+    if (TRenderer* renderer = TRenderer::Current()) renderer->ForgetSurface(mSurface.get());
     mSurface.reset();
     mShadow.clear();
     mLocked = false;
@@ -206,6 +207,7 @@ bool TTextureData::Restore() {
 
 bool TTextureData::CopyPixels(int width, int height, const uint32_t* pixels, int pitch) {
     if (!mSurface) return false;
+    if (TRenderer* renderer = TRenderer::Current()) renderer->FlushBatch();
     width = std::min(width, mSurfaceWidth);
     height = std::min(height, mSurfaceHeight);
     return mSurface->Upload(0, 0, width, height, pixels, pitch);
@@ -234,11 +236,15 @@ bool TTextureData::CopyRect(int x, int y, const TRect* rect, TTextureData& targe
     return target.mSurface->Upload(x, y, source.Width(), source.Height(), start, mSurfaceWidth);
 }
 
-bool TTextureData::Clear() { return mSurface && mSurface->Clear(); }
+bool TTextureData::Clear() {
+    if (TRenderer* renderer = TRenderer::Current()) renderer->FlushBatch();
+    return mSurface && mSurface->Clear();
+}
 
 bool TTextureData::Lock(uint32_t*& pixels, int& pitch) {
     // Display memory cannot be mapped here: a shadow copy stands in and goes back on Unlock.
     if (!mSurface || mLocked) return false;
+    if (TRenderer* renderer = TRenderer::Current()) renderer->FlushBatch();
     if (!mSurface->Download(mShadow)) return false;
     mLocked = true;
     pixels = mShadow.data();
