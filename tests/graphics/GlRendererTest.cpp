@@ -132,7 +132,9 @@ TEST_F(GlFixture, ClipStack_ClipsDrawingAndFills) {
     Begin();
     renderer->PushClipRect(TRect{30, 30, 40, 45});
     Quad(0, 0, 100, 100, 0xff00ff00u);
-    renderer->PushClipRect(TRect{60, 60, 70, 70});
+    renderer->PopClipRect();
+    renderer->PushClipRect(TRect{50, 50, 80, 80});
+    renderer->PushClipRect(TRect{60, 60, 90, 70});
     renderer->FillRect(TRect{0, 0, 160, 120}, 0xff0000ffu);
     renderer->PopClipRect();
     renderer->PopClipRect();
@@ -144,7 +146,9 @@ TEST_F(GlFixture, ClipStack_ClipsDrawingAndFills) {
     EXPECT_EQ(At(frame, 40, 35), 0xff000000u);
     EXPECT_EQ(At(frame, 35, 45), 0xff000000u);
     EXPECT_EQ(At(frame, 60, 60), 0xff0000ffu);
-    EXPECT_EQ(At(frame, 70, 65), 0xff000000u);
+    EXPECT_EQ(At(frame, 79, 69), 0xff0000ffu);
+    EXPECT_EQ(At(frame, 80, 65), 0xff000000u) << "the inner clip is narrowed to the outer one";
+    EXPECT_EQ(At(frame, 65, 70), 0xff000000u);
     EXPECT_EQ(At(frame, 105, 105), 0xffff0000u) << "after the last pop nothing clips";
 }
 

@@ -83,20 +83,31 @@ TEST_F(RendererFixture, DrawOutside2dAnd3d_LogsAndDrawsNothing) {
     renderer->EndDraw();
 }
 
-TEST_F(RendererFixture, ClipStack_EmptyIsZero_TopIsClippedToViewport) {
+TEST_F(RendererFixture, ClipStack_EmptyIsZero_EachPushNarrows_TopIsClippedToViewport) {
     EXPECT_EQ(renderer->GetClipRect(), (TRect{0, 0, 0, 0}));
     ASSERT_TRUE(renderer->BeginDraw());
-    renderer->PushClipRect(TRect{100, 100, 900, 200});
-    renderer->PushClipRect(TRect{10, 20, 30, 40});
-    EXPECT_EQ(renderer->GetClipRect(), (TRect{10, 20, 30, 40}));
-    EXPECT_TRUE(HasCall("SetScissor 10 20 30 40"));
+    EXPECT_EQ(renderer->PushClipRect(TRect{100, 100, 900, 200}), (TRect{100, 100, 800, 200}));
+    EXPECT_EQ(renderer->PushClipRect(TRect{50, 150, 300, 400}), (TRect{100, 150, 300, 200}));
+    EXPECT_EQ(renderer->GetClipRect(), (TRect{100, 150, 300, 200}));
+    EXPECT_EQ(display.Calls().back(), "SetScissor 100 150 300 200");
+    EXPECT_TRUE(renderer->PushClipRect(TRect{0, 0, 10, 10}).IsEmpty());
     renderer->PopClipRect();
-    EXPECT_EQ(renderer->GetClipRect(), (TRect{100, 100, 900, 200}));
+    renderer->PopClipRect();
+    EXPECT_EQ(renderer->GetClipRect(), (TRect{100, 100, 800, 200}));
     EXPECT_EQ(display.Calls().back(), "SetScissor 100 100 800 200");
+    // Inside a smaller viewport the scissor keeps to the viewport.
+    ASSERT_TRUE(renderer->SetViewport(TRect{0, 0, 400, 300}));
+    EXPECT_EQ(display.Calls().back(), "SetScissor 100 100 400 200");
+    renderer->PopViewport();
     renderer->PopClipRect();
     EXPECT_EQ(display.Calls().back(), "SetScissor off");
     renderer->PopClipRect();
     EXPECT_EQ(log.Count("PopClipRect called with an empty clip stack"), 1);
+    renderer->EndDraw();
+    // Every frame starts with an empty stack.
+    renderer->PushClipRect(TRect{1, 2, 3, 4});
+    ASSERT_TRUE(renderer->BeginDraw());
+    EXPECT_EQ(renderer->GetClipRect(), (TRect{0, 0, 0, 0}));
     renderer->EndDraw();
 }
 

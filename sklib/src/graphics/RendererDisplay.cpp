@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/Platform.h"
+#include "core/WindowManager.h"
 #include "graphics/GraphicsFiles.h"
 #include "graphics/TextureCache.h"
 #include "platform/DisplayDevice.h"
@@ -242,7 +243,8 @@ void TRenderer::ReleaseAssets() {
 
 void TRenderer::RestoreAssets() {
     TTextureCache::Get().RestoreAll();
-    if (TPlatform* platform = GetPlatform()) platform->GetPump().RequestRedraw();
+    // Everything on the screen is drawn again on the next frame.
+    if (TWindowManager* windows = CurrentWindowManager()) windows->Invalidate();
 }
 
 void TRenderer::OutOfVideoMemory() {
