@@ -302,3 +302,24 @@ TEST_F(GlFixture, LockUnlockAndCopyRect_RoundTripThroughDisplayMemory) {
     EXPECT_EQ(pixels[0], 0u);
     target->Unlock();
 }
+
+TEST_F(GlFixture, FpsBanner_ShowsTextOnItsBlackStrip) {
+    renderer->ToggleFps();
+    TPicture frame;
+    for (int i = 0; i < 16; ++i) {
+        Begin(0xff2060a0u);
+        frame = Finish();
+    }
+    int text = 0, black = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t p = At(frame, x, y);
+            if (p == 0xff000000u) ++black;
+            else if (Channel(p, 16) == Channel(p, 8) && Channel(p, 8) == Channel(p, 0)) ++text; // Grey levels
+        }
+    EXPECT_GT(text, 100) << "the banner's text is drawn";
+    EXPECT_GT(black, kWidth * 40 / 2);
+    EXPECT_EQ(text + black, kWidth * 40) << "nothing of the background shows through the strip";
+    EXPECT_EQ(At(frame, 5, 45), 0xff2060a0u);
+    if (std::getenv("SKERRY_KEEP_FRAMES")) WritePng(std::string(SKERRY_BINARY_DIR) + "/fps_banner.png", frame);
+}

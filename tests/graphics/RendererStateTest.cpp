@@ -2,6 +2,7 @@
 // display (which records every call).
 #include "GraphicsTestSupport.h"
 
+#include "graphics/FpsBanner.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "platform/null/NullDisplay.h"
@@ -140,7 +141,8 @@ TEST_F(RendererFixture, FramesPerSecond_ComputedEvery15Frames) {
     }
     EXPECT_DOUBLE_EQ(renderer->GetFps(), 50.0);
     EXPECT_EQ(renderer->GetFpsText(), "fps: 50.000000");
-    EXPECT_EQ(renderer->GetBannerText(), "Skerry Version 4.0.10.3<br>FPS<tab pos='200'>50.000000<br>");
+    ASSERT_TRUE(renderer->GetFpsBanner() && renderer->GetFpsBanner()->GetText());
+    EXPECT_EQ(renderer->GetFpsBanner()->GetText()->GetText(), TFpsBanner::FormatText(50.0));
     // The banner's black plate is drawn while the banner is on.
     EXPECT_TRUE(HasCall("FillRect 0 0 300 40 ff000000"));
     EXPECT_FALSE(renderer->ToggleFps());

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/Platform.h"
+#include "graphics/FpsBanner.h"
 #include "graphics/SystemCursor.h"
 #include "graphics/Texture.h"
 #include "platform/Automation.h"
@@ -79,11 +80,6 @@ void TRenderer::EndDraw(bool present) {
         return;
     }
     if (mEndFrameHook) mEndFrameHook();
-    DrawCursor();
-    FlushBatch();
-    if (mIn2d) End2d();
-    if (mIn3d) End3d();
-    mDrawing = false;
 
     // Frames per second once every 15 frames, from the time 15 frames ago.
     uint64_t now = Now();
@@ -97,19 +93,26 @@ void TRenderer::EndDraw(bool present) {
         mFpsText = text;
     }
     if (mShowFps) DrawBanner();
+    DrawCursor();
+    FlushBatch();
+    if (mIn2d) End2d();
+    if (mIn3d) End3d();
+    mDrawing = false;
     if (mAutomation && mAutomation->ScreenshotDue()) mAutomation->TakeScreenshots(mDisplay);
     if (present) mDisplay.EndFrame();
 }
 
 void TRenderer::DrawBanner() {
     FlushBatch();
-    char text[160];
-    std::snprintf(text, sizeof text, "Skerry Version %d.%d.%d.%d<br>FPS<tab pos='200'>%f<br>", 4, 0, 10, 3, mFps);
-    mBannerText = text;
-    // The banner's text comes with the text system; its black plate is drawn already.
-    mDrawing = true;
-    mDisplay.FillRect(TRect{0, 0, 300, 40}, 0xff000000u);
-    mDrawing = false;
+    // The banner draws over everything but the cursor, with no clipping.
+    std::vector<TRect> clips;
+    clips.swap(mClipStack);
+    ApplyClip();
+    if (!mFpsBanner) mFpsBanner = std::make_unique<TFpsBanner>();
+    mFpsBanner->Draw(*this, mFps);
+    FlushBatch();
+    clips.swap(mClipStack);
+    ApplyClip();
 }
 
 void TRenderer::DrawCursor() {

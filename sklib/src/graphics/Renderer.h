@@ -18,6 +18,7 @@ class TDisplayDevice;
 class TDisplaySurface;
 class TAutomation;
 class TTexture;
+class TFpsBanner;
 
 class TRenderer {
 public:
@@ -105,8 +106,8 @@ public:
     bool IsFpsShown() const { return mShowFps; }
     double GetFps() const { return mFps; }
     const std::string& GetFpsText() const { return mFpsText; }
-    // The banner's text (engine version and rate), drawn over its black plate by the text system.
-    const std::string& GetBannerText() const { return mBannerText; }
+    // The banner (engine version and rate over a black strip); none before it was first shown.
+    const TFpsBanner* GetFpsBanner() const { return mFpsBanner.get(); }
 
     // The pointer picture drawn at the end of every frame, with its hot spot; none draws nothing.
     void SetCursor(const std::shared_ptr<TTexture>& image, TPoint hotSpot);
@@ -172,7 +173,7 @@ private:
     int mFramePosition = 0;
     double mFps = 0.0;
     std::string mFpsText;
-    std::string mBannerText;
+    std::unique_ptr<TFpsBanner> mFpsBanner;
 
     // Display state.
     int mWidth = 0;

@@ -156,6 +156,8 @@ bool TTextureData::CreateSurface(int width, int height) {
         }
         return false;
     }
+    static uint64_t generations = 0;
+    mGeneration = ++generations;
     mSurfaceWidth = width;
     mSurfaceHeight = height;
     renderer->AddTextureMemory(static_cast<int64_t>(width) * height);

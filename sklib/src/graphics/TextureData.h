@@ -55,6 +55,8 @@ public:
     const std::string& FileName() const { return mFileName; }
     const std::string& MaskName() const { return mMaskName; }
     TDisplaySurface* Surface() const { return mSurface.get(); }
+    // A number that changes whenever a new surface is made (after a display change the pixels are new).
+    uint64_t SurfaceGeneration() const { return mGeneration; }
 
 private:
     bool LoadFile(const std::string& name, const std::string& options, TDecodedImage& image);
@@ -72,4 +74,5 @@ private:
     std::unique_ptr<TDisplaySurface> mSurface;
     std::vector<uint32_t> mShadow;
     bool mLocked = false;
+    uint64_t mGeneration = 0;
 };
