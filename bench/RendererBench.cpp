@@ -27,14 +27,17 @@ struct TScene {
         desc.caption = "renderer benchmark";
         desc.width = 800;
         desc.height = 600;
-        if (!backend || !backend->CreateAppWindow(desc)) return;
+        if (!backend || !backend->CreateAppWindow(desc))
+            return;
         renderer = std::make_unique<TRenderer>(backend->GetDisplay());
-        if (!renderer->SetDisplay(800, 600, false, false, true)) return;
+        if (!renderer->SetDisplay(800, 600, false, false, true))
+            return;
         // A soft disc: every pixel goes through blending and most through the alpha test.
         sprite = CreateTexture(64, 64, true);
         uint32_t* pixels = nullptr;
         int pitch = 0;
-        if (!sprite || !sprite->Lock(pixels, pitch)) return;
+        if (!sprite || !sprite->Lock(pixels, pitch))
+            return;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 int dx = x - 32, dy = y - 32;
@@ -61,7 +64,8 @@ void DrawQuads(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::mt19937 random(7);
     std::vector<std::pair<float, float>> places(static_cast<size_t>(count));
-    for (auto& p : places) p = {static_cast<float>(random() % 736), static_cast<float>(random() % 536)};
+    for (auto& p : places)
+        p = {static_cast<float>(random() % 736), static_cast<float>(random() % 536)};
     for (auto _ : state) {
         if (!scene.renderer->BeginDraw()) {
             state.SkipWithError("BeginDraw failed");
@@ -69,7 +73,8 @@ void DrawQuads(benchmark::State& state) {
         }
         scene.renderer->Clear(0xff102030u);
         scene.renderer->Begin2d();
-        for (const auto& [x, y] : places) scene.sprite->DrawAt(x, y);
+        for (const auto& [x, y] : places)
+            scene.sprite->DrawAt(x, y);
         scene.renderer->End2d();
         scene.renderer->EndDraw();
     }
@@ -79,7 +84,9 @@ void DrawQuads(benchmark::State& state) {
 } // namespace
 
 // The same frames with the CPU time of the whole process (the software rasteriser's threads included).
-void DrawQuadsProcessCpu(benchmark::State& state) { DrawQuads(state); }
+void DrawQuadsProcessCpu(benchmark::State& state) {
+    DrawQuads(state);
+}
 
 BENCHMARK(DrawQuads)->Arg(1000)->Arg(5000)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(DrawQuadsProcessCpu)

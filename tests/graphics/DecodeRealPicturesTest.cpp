@@ -28,7 +28,7 @@ struct TSng {
     std::vector<std::array<int, 3>> colours;
     std::vector<int> paletteAlpha;
     std::optional<std::array<int, 3>> transparent; // Grey (in [0]) or red, green, blue
-    std::vector<std::vector<int>> samples;          // Per pixel, per channel, at the dump's depth
+    std::vector<std::vector<int>> samples;         // Per pixel, per channel, at the dump's depth
 };
 
 bool ParseSng(const std::string& path, TSng& sng, std::string& error) {
@@ -67,7 +67,8 @@ bool ParseSng(const std::string& path, TSng& sng, std::string& error) {
             sng.transparent = std::array<int, 3>{std::stoi(v[1]), std::stoi(v[2]), std::stoi(v[3])};
         else {
             std::istringstream numbers(body);
-            for (int a; numbers >> a;) sng.paletteAlpha.push_back(a);
+            for (int a; numbers >> a;)
+                sng.paletteAlpha.push_back(a);
         }
     }
     size_t image = text.find("pixels hex");
@@ -82,13 +83,16 @@ bool ParseSng(const std::string& path, TSng& sng, std::string& error) {
     for (std::string line; std::getline(rows, line);) {
         std::string hex;
         for (char c : line)
-            if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
-        if (hex.empty()) continue;
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                hex += c;
+        if (hex.empty())
+            continue;
         for (int x = 0; x < sng.width; ++x) {
             std::vector<int> pixel;
             if (packed) {
                 int bit = x * sng.depth;
-                if (static_cast<size_t>(bit / 4) >= hex.size()) break;
+                if (static_cast<size_t>(bit / 4) >= hex.size())
+                    break;
                 int value = 0;
                 for (int b = 0; b < sng.depth; ++b) {
                     int at = bit + b;
@@ -99,7 +103,8 @@ bool ParseSng(const std::string& path, TSng& sng, std::string& error) {
             } else {
                 for (int c = 0; c < sng.channels; ++c) {
                     size_t at = (static_cast<size_t>(x) * sng.channels + c) * digits;
-                    if (at + digits > hex.size()) break;
+                    if (at + digits > hex.size())
+                        break;
                     pixel.push_back(std::stoi(hex.substr(at, digits), nullptr, 16));
                 }
             }
@@ -108,7 +113,8 @@ bool ParseSng(const std::string& path, TSng& sng, std::string& error) {
     }
     size_t need = static_cast<size_t>(sng.width) * sng.height;
     bool complete = sng.samples.size() == need;
-    for (const auto& p : sng.samples) complete = complete && static_cast<int>(p.size()) == sng.channels;
+    for (const auto& p : sng.samples)
+        complete = complete && static_cast<int>(p.size()) == sng.channels;
     if (!complete) {
         error = "pixel data is incomplete";
         return false;
@@ -119,13 +125,14 @@ bool ParseSng(const std::string& path, TSng& sng, std::string& error) {
 // The gamma the PNG file itself states (its gAMA chunk), if any; the dumps copy it even where the file has none.
 std::optional<double> FileGamma(const std::vector<uint8_t>& png) {
     for (size_t at = 8; at + 12 <= png.size();) {
-        uint32_t length = (uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) |
-                          png[at + 3];
+        uint32_t length =
+            (uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) | png[at + 3];
         if (std::memcmp(&png[at + 4], "gAMA", 4) == 0 && at + 12 + 4 <= png.size())
             return ((uint32_t(png[at + 8]) << 24) | (uint32_t(png[at + 9]) << 16) | (uint32_t(png[at + 10]) << 8) |
                     png[at + 11]) /
                    100000.0;
-        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0) break;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            break;
         at += 12 + static_cast<size_t>(length);
     }
     return std::nullopt;
@@ -140,22 +147,28 @@ uint32_t ExpectedPixel(const TSng& sng, const std::vector<int>& s) {
     if (sng.palette) {
         const auto& c = sng.colours.at(s[0]);
         r = c[0] / 255.0, g = c[1] / 255.0, b = c[2] / 255.0;
-        if (static_cast<size_t>(s[0]) < sng.paletteAlpha.size()) alpha = sng.paletteAlpha[s[0]];
+        if (static_cast<size_t>(s[0]) < sng.paletteAlpha.size())
+            alpha = sng.paletteAlpha[s[0]];
     } else if (sng.channels <= 2) {
         r = g = b = s[0] / maximum;
-        if (sng.channels == 2) alpha = sng.depth == 16 ? s[1] >> 8 : s[1];
-        if (sng.transparent && (*sng.transparent)[0] == s[0]) alpha = 0;
+        if (sng.channels == 2)
+            alpha = sng.depth == 16 ? s[1] >> 8 : s[1];
+        if (sng.transparent && (*sng.transparent)[0] == s[0])
+            alpha = 0;
     } else {
         r = s[0] / maximum, g = s[1] / maximum, b = s[2] / maximum;
-        if (sng.channels == 4) alpha = sng.depth == 16 ? s[3] >> 8 : s[3];
+        if (sng.channels == 4)
+            alpha = sng.depth == 16 ? s[3] >> 8 : s[3];
         if (sng.transparent && (*sng.transparent)[0] == s[0] && (*sng.transparent)[1] == s[1] &&
             (*sng.transparent)[2] == s[2])
             alpha = 0;
     }
     auto channel = [&](double v) -> uint32_t {
-        if (sng.gamma) v = std::pow(v, 1.0 / (*sng.gamma * 2.2));
+        if (sng.gamma)
+            v = std::pow(v, 1.0 / (*sng.gamma * 2.2));
         // Without gamma work a 16-bit sample keeps its high byte.
-        if (!sng.gamma && sng.depth == 16 && !sng.palette) return static_cast<uint32_t>(v * 65535.0 + 0.5) >> 8;
+        if (!sng.gamma && sng.depth == 16 && !sng.palette)
+            return static_cast<uint32_t>(v * 65535.0 + 0.5) >> 8;
         return static_cast<uint32_t>(std::lround(v * 255.0));
     };
     return (uint32_t(alpha) << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
@@ -168,11 +181,13 @@ TEST(DecodeRealPictures, PngSuite_EveryColourTypeAndDepth_GivesTheDumpedPixels) 
     TLogCapture log;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(kPngSuite)) {
-        if (entry.path().extension() != ".png") continue;
+        if (entry.path().extension() != ".png")
+            continue;
         std::string name = entry.path().stem().string();
         fs::path dump = entry.path();
         dump.replace_extension(".sng");
-        if (!fs::exists(dump)) continue;
+        if (!fs::exists(dump))
+            continue;
         SCOPED_TRACE(name);
         TSng sng;
         std::string error;
@@ -235,7 +250,8 @@ TEST(DecodeRealPictures, JpegTestPictures_MatchTheirPngTwins) {
                 uint32_t a = jpeg.pixels[static_cast<size_t>(y) * jpeg.side + x];
                 uint32_t b = png.pixels[static_cast<size_t>(y) * png.side + x];
                 ASSERT_EQ(a >> 24, 0xffu);
-                for (int shift : {0, 8, 16}) total += std::abs(Channel(a, shift) - Channel(b, shift));
+                for (int shift : {0, 8, 16})
+                    total += std::abs(Channel(a, shift) - Channel(b, shift));
             }
         double mean = total / (3.0 * jpeg.width * jpeg.height);
         // The q50 pictures are compared with the full-quality original, so they may stray further.

@@ -22,7 +22,8 @@ uint32_t TestPattern(int x, int y) {
     double dx = x - 40.0, dy = y - 24.0;
     double distance = std::sqrt(dx * dx + dy * dy);
     uint32_t alpha = distance < 8 ? 0 : distance < 14 ? static_cast<uint32_t>((distance - 8) * 42) : 255;
-    if (x < 8 && y < 8) return 0xffffffffu;
+    if (x < 8 && y < 8)
+        return 0xffffffffu;
     return (alpha << 24) | (uint32_t(x * 4) << 16) | (uint32_t(y * 5) << 8) | 0x60u;
 }
 
@@ -46,7 +47,8 @@ struct GlFixture : ::testing::Test {
     }
     void TearDown() override {
         renderer.reset();
-        if (backend) backend->DestroyAppWindow();
+        if (backend)
+            backend->DestroyAppWindow();
     }
     // Begins a frame cleared to a colour, in 2-D.
     void Begin(uint32_t background = 0xff000000u) {
@@ -56,7 +58,8 @@ struct GlFixture : ::testing::Test {
     }
     // Ends the frame without presenting it and reads it back.
     TPicture Finish() {
-        if (renderer->Is2d()) renderer->End2d();
+        if (renderer->Is2d())
+            renderer->End2d();
         renderer->EndDraw(false);
         TPicture frame;
         EXPECT_TRUE(backend->GetDisplay().ReadFrame(frame));
@@ -200,8 +203,8 @@ TEST_F(GlFixture, LinesPointsAndIndexedTriangles_MatchStoredPicture) {
         quads[q * 4 + 2] = {x + 30, y + 30, 0, 0, 0xff000000u | colour, 0, 1, 1};
         quads[q * 4 + 3] = {x, y + 30, 0, 0, colour, 0, 0, 1};
         const uint16_t base = static_cast<uint16_t>(q * 4);
-        const uint16_t one[6] = {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
-                                 uint16_t(base + 3)};
+        const uint16_t one[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                                 base, uint16_t(base + 2), uint16_t(base + 3)};
         std::copy(one, one + 6, indices + q * 6);
     }
     renderer->DrawIndexedVertices(kPrimTriangleList, TVertexList{kVertexColored, quads, 8}, indices, 12);
@@ -276,7 +279,8 @@ TEST_F(GlFixture, ForcedDisplayRecreation_FileTexturesComeBack_BlankOnesComeBack
     file->DrawAt(0, 0);
     TPicture after = Finish();
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(At(before, x, y), At(after, x, y)) << x << "," << y;
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(At(before, x, y), At(after, x, y)) << x << "," << y;
     uint32_t* pixels = nullptr;
     int pitch = 0;
     ASSERT_TRUE(blank->Lock(pixels, pitch));
@@ -314,12 +318,15 @@ TEST_F(GlFixture, FpsBanner_ShowsTextOnItsBlackStrip) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < kWidth; ++x) {
             uint32_t p = At(frame, x, y);
-            if (p == 0xff000000u) ++black;
-            else if (Channel(p, 16) == Channel(p, 8) && Channel(p, 8) == Channel(p, 0)) ++text; // Grey levels
+            if (p == 0xff000000u)
+                ++black;
+            else if (Channel(p, 16) == Channel(p, 8) && Channel(p, 8) == Channel(p, 0))
+                ++text; // Grey levels
         }
     EXPECT_GT(text, 100) << "the banner's text is drawn";
     EXPECT_GT(black, kWidth * 40 / 2);
     EXPECT_EQ(text + black, kWidth * 40) << "nothing of the background shows through the strip";
     EXPECT_EQ(At(frame, 5, 45), 0xff2060a0u);
-    if (std::getenv("SKERRY_KEEP_FRAMES")) WritePng(std::string(SKERRY_BINARY_DIR) + "/fps_banner.png", frame);
+    if (std::getenv("SKERRY_KEEP_FRAMES"))
+        WritePng(std::string(SKERRY_BINARY_DIR) + "/fps_banner.png", frame);
 }

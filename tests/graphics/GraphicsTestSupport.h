@@ -12,12 +12,12 @@
 #include <jpeglib.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace graphicstest {
@@ -41,7 +41,8 @@ public:
     int Count(const std::string& needle) const {
         std::string text = Text();
         int n = 0;
-        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+        for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+            ++n;
         return n;
     }
 
@@ -53,8 +54,8 @@ private:
 class TScratchFolder {
 public:
     TScratchFolder() {
-        mPath = fs::temp_directory_path() / ("skerry-graphics-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(sCounter++));
+        mPath = fs::temp_directory_path() /
+                ("skerry-graphics-" + std::to_string(::getpid()) + "-" + std::to_string(sCounter++));
         fs::remove_all(mPath);
         fs::create_directories(mPath);
         graphicsfiles::SetFolders(mPath.string(), mPath.string());
@@ -78,14 +79,16 @@ template <typename F> TPicture MakePicture(int width, int height, F colour) {
     picture.height = height;
     picture.pixels.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.pixels[static_cast<size_t>(y) * width + x] = colour(x, y);
+        for (int x = 0; x < width; ++x)
+            picture.pixels[static_cast<size_t>(y) * width + x] = colour(x, y);
     return picture;
 }
 
 // Writes an RGB JPEG at the best quality.
 inline bool WriteJpeg(const std::string& path, const TPicture& picture) {
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
+    if (!file)
+        return false;
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -115,7 +118,9 @@ inline bool WriteJpeg(const std::string& path, const TPicture& picture) {
     return true;
 }
 
-inline int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xff); }
+inline int Channel(uint32_t argb, int shift) {
+    return static_cast<int>((argb >> shift) & 0xff);
+}
 
 // Largest difference of one colour channel (alpha too when withAlpha).
 inline int ColourDistance(uint32_t a, uint32_t b, bool withAlpha = false) {
@@ -128,8 +133,7 @@ inline int ColourDistance(uint32_t a, uint32_t b, bool withAlpha = false) {
 // Compares a frame with tests/fixtures/graphics/<name>.png: every channel within `tolerance`, and at most
 // `outliers` pixels beyond it (edges may round differently between rasterisers). SKERRY_UPDATE_GOLDEN=1
 // writes the frame as the new expected picture instead.
-inline void ExpectMatchesGolden(const TPicture& frame, const std::string& name, int tolerance = 2,
-                                int outliers = 0) {
+inline void ExpectMatchesGolden(const TPicture& frame, const std::string& name, int tolerance = 2, int outliers = 0) {
     std::string expectedPath = std::string(SKERRY_TEST_FIXTURES) + "/graphics/" + name + ".png";
     if (const char* update = std::getenv("SKERRY_UPDATE_GOLDEN"); update && *update == '1') {
         ASSERT_TRUE(WritePng(expectedPath, frame));
@@ -147,7 +151,8 @@ inline void ExpectMatchesGolden(const TPicture& frame, const std::string& name, 
         for (int x = 0; x < frame.width; ++x) {
             uint32_t want = expected.pixels[static_cast<size_t>(y) * expected.side + x];
             uint32_t got = frame.pixels[static_cast<size_t>(y) * frame.width + x];
-            if (ColourDistance(want, got) > tolerance) ++bad;
+            if (ColourDistance(want, got) > tolerance)
+                ++bad;
         }
     if (bad > outliers) {
         std::string actualPath = std::string(SKERRY_BINARY_DIR) + "/" + name + ".actual.png";

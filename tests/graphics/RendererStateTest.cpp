@@ -36,7 +36,9 @@ struct RendererFixture : ::testing::Test {
     }
 };
 
-TColorVertex Vertex(float x, float y) { return TColorVertex{x, y, 0, 0, 0xffffffffu, 0, 0, 0}; }
+TColorVertex Vertex(float x, float y) {
+    return TColorVertex{x, y, 0, 0, 0xffffffffu, 0, 0, 0};
+}
 
 } // namespace
 

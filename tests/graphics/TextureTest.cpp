@@ -13,7 +13,9 @@ using platform::null::TNullDisplay;
 
 namespace {
 
-uint32_t Pattern(int x, int y) { return 0xff000000u | (uint32_t(x * 7 & 0xff) << 16) | (uint32_t(y * 5 & 0xff) << 8) | 0x40u; }
+uint32_t Pattern(int x, int y) {
+    return 0xff000000u | (uint32_t(x * 7 & 0xff) << 16) | (uint32_t(y * 5 & 0xff) << 8) | 0x40u;
+}
 
 struct TextureFixture : ::testing::Test {
     TScratchFolder folder;
@@ -130,7 +132,8 @@ TEST_F(TextureFixture, NameWithoutExtension_FindsPngBeforeJpg) {
 
 TEST_F(TextureFixture, JpegWithPngMaskOfSameSide_TakesAlphaFromMaskRed) {
     ASSERT_TRUE(WriteJpeg(folder.File("photo.jpg"), MakePicture(32, 32, [](int, int) { return 0xff3366ccu; })));
-    WritePicture("photo_mask.png", 32, 32, [](int x, int) { return 0xff000000u | (uint32_t(x * 8) << 16) | 0x00ffffu; });
+    WritePicture("photo_mask.png", 32, 32,
+                 [](int x, int) { return 0xff000000u | (uint32_t(x * 8) << 16) | 0x00ffffu; });
     auto masked = GetTexture("photo", "photo_mask", 0);
     ASSERT_TRUE(masked);
     EXPECT_TRUE(masked->Data().HasAlpha());
@@ -248,7 +251,8 @@ TEST_F(TextureFixture, QuadsInOneState_GoOutAsOneDraw_AStateChangeSplitsTheBatch
     ASSERT_TRUE(renderer->BeginDraw());
     ASSERT_TRUE(renderer->Begin2d());
     display.ClearCalls();
-    for (int i = 0; i < 3; ++i) a->DrawAt(i * 10.0f, 0);
+    for (int i = 0; i < 3; ++i)
+        a->DrawAt(i * 10.0f, 0);
     b->DrawAt(0, 20);
     b->DrawAt(10, 20);
     renderer->PushClipRect(TRect{0, 0, 5, 5});
@@ -258,7 +262,7 @@ TEST_F(TextureFixture, QuadsInOneState_GoOutAsOneDraw_AStateChangeSplitsTheBatch
     for (const auto& call : display.Calls())
         if (call.rfind("Draw ", 0) == 0 || call.rfind("BindTexture", 0) == 0 || call.rfind("SetScissor", 0) == 0)
             draws.push_back(call);
-    const std::vector<std::string> expected = {"BindTexture 8x8", "Draw 4 1 12 18", "BindTexture 8x8",
+    const std::vector<std::string> expected = {"BindTexture 8x8", "Draw 4 1 12 18",     "BindTexture 8x8",
                                                "Draw 4 1 8 12",   "SetScissor 0 0 5 5", "Draw 4 1 4 6",
                                                "BindTexture none"};
     EXPECT_EQ(draws, expected);

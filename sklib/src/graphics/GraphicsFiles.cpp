@@ -28,12 +28,14 @@ TState& State() {
 
 std::string Normalise(std::string name) {
     for (char& c : name)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return name;
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
+    if (folder.empty())
+        return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
@@ -45,10 +47,14 @@ std::string Resolve(const std::string& logical) {
     auto folder = [&](const std::string& fallback, auto member) {
         return platform ? platform->GetFolders().*member : fallback;
     };
-    if (name.rfind("common:", 0) == 0) return Join(folder(s.common, &TFolders::commonData), name.substr(7));
-    if (name.rfind("user:", 0) == 0) return Join(folder(s.common, &TFolders::userData), name.substr(5));
-    if (name.rfind("::", 0) == 0) return Join(folder(std::string("."), &TFolders::executable), name.substr(2));
-    if (!name.empty() && name[0] == '/') return name;
+    if (name.rfind("common:", 0) == 0)
+        return Join(folder(s.common, &TFolders::commonData), name.substr(7));
+    if (name.rfind("user:", 0) == 0)
+        return Join(folder(s.common, &TFolders::userData), name.substr(5));
+    if (name.rfind("::", 0) == 0)
+        return Join(folder(std::string("."), &TFolders::executable), name.substr(2));
+    if (!name.empty() && name[0] == '/')
+        return name;
     std::string assets = !s.assets.empty() ? s.assets : platform ? platform->GetFolders().assets : "assets/";
     return Join(assets, name);
 }
@@ -62,13 +68,15 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
         return true;
     }
     std::ifstream in(Resolve(name), std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
 bool FileExists(const std::string& name) {
-    if (State().memoryFiles.count(Normalise(name))) return true;
+    if (State().memoryFiles.count(Normalise(name)))
+        return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(Resolve(name), ec);
 }

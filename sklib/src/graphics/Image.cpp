@@ -15,16 +15,21 @@ bool TImage::SetImage(const std::string& name) {
     return true;
 }
 
-TPoint TImage::GetSize() const { return mTexture ? TPoint{mTexture->Width(), mTexture->Height()} : TPoint{}; }
+TPoint TImage::GetSize() const {
+    return mTexture ? TPoint{mTexture->Width(), mTexture->Height()} : TPoint{};
+}
 
 void TImage::Draw(TPoint at, uint32_t color) const {
     TRenderer* renderer = TRenderer::Current();
-    if (!mTexture || !renderer || !renderer->IsDrawing()) return;
+    if (!mTexture || !renderer || !renderer->IsDrawing())
+        return;
     bool began = !renderer->Is2d() && renderer->Begin2d();
-    if (!renderer->Is2d()) return;
+    if (!renderer->Is2d())
+        return;
     TDrawSpec spec;
     spec.position = TVec2{static_cast<float>(at.x), static_cast<float>(at.y)};
     spec.color = color;
     mTexture->Draw(spec);
-    if (began) renderer->End2d();
+    if (began)
+        renderer->End2d();
 }

@@ -12,7 +12,8 @@
 
 int NextPowerOfTwo(int value) {
     int side = 1;
-    while (side < value && side < (1 << 30)) side <<= 1;
+    while (side < value && side < (1 << 30))
+        side <<= 1;
     return side;
 }
 
@@ -26,14 +27,16 @@ struct TPngSource {
 
 void PngRead(png_structp png, png_bytep out, png_size_t length) {
     auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
-    if (length > source->size - source->offset) png_error(png, "unexpected end of data");
+    if (length > source->size - source->offset)
+        png_error(png, "unexpected end of data");
     std::memcpy(out, source->data + source->offset, length);
     source->offset += length;
 }
 
 void PngError(png_structp png, png_const_charp message) {
     auto* text = static_cast<std::string*>(png_get_error_ptr(png));
-    if (text) *text = message;
+    if (text)
+        *text = message;
     png_longjmp(png, 1);
 }
 
@@ -59,7 +62,8 @@ bool StartImage(int width, int height, int maxSide, const std::string& what, TDe
 // Decodes with libpng; kept apart from C++ objects with destructors because of longjmp.
 bool DecodePngInto(png_structp png, png_infop info, int maxSide, const std::string& what, TDecodedImage& image,
                    std::vector<png_bytep>& rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0, interlace = 0;
@@ -67,18 +71,25 @@ bool DecodePngInto(png_structp png, png_infop info, int maxSide, const std::stri
     bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     image.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || transparency;
 
-    if (depth == 16) png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (transparency) png_set_tRNS_to_alpha(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (transparency)
+        png_set_tRNS_to_alpha(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
     png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     png_set_bgr(png);
     double fileGamma = 0;
-    if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0) png_set_gamma(png, 2.2, fileGamma);
+    if (png_get_gAMA(png, info, &fileGamma) && fileGamma > 0)
+        png_set_gamma(png, 2.2, fileGamma);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected row size");
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
+        png_error(png, "unexpected row size");
 
     if (width > 0x7fffffffu || height > 0x7fffffffu ||
         !StartImage(static_cast<int>(width), static_cast<int>(height), maxSide, what, image))
@@ -107,7 +118,8 @@ void JpegSilence(j_common_ptr, int) {}
 
 bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, int maxSide, const std::string& what,
                     TDecodedImage& image) {
-    if (setjmp(error.jump)) return false;
+    if (setjmp(error.jump))
+        return false;
     jpeg_read_header(&info, TRUE);
 #ifdef JCS_EXTENSIONS
     info.out_color_space = JCS_EXT_BGRA;
@@ -115,8 +127,7 @@ bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, int maxSide
     info.out_color_space = JCS_RGB;
 #endif
     jpeg_start_decompress(&info);
-    if (!StartImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), maxSide, what,
-                    image)) {
+    if (!StartImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), maxSide, what, image)) {
         jpeg_abort_decompress(&info);
         return false;
     }
@@ -129,8 +140,8 @@ bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, int maxSide
         // Three bytes per pixel were written at the start of the row: spread them out from the end.
         auto* bytes = reinterpret_cast<const uint8_t*>(row);
         for (int x = static_cast<int>(info.output_width) - 1; x >= 0; --x)
-            row[x] = 0xff000000u | (uint32_t(bytes[x * 3]) << 16) | (uint32_t(bytes[x * 3 + 1]) << 8) |
-                     bytes[x * 3 + 2];
+            row[x] =
+                0xff000000u | (uint32_t(bytes[x * 3]) << 16) | (uint32_t(bytes[x * 3 + 1]) << 8) | bytes[x * 3 + 2];
 #endif
     }
     jpeg_finish_decompress(&info);
@@ -147,7 +158,8 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, const std::string&
     }
     std::string message;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, PngError, PngWarning);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -161,7 +173,8 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, const std::string&
     bool ok = DecodePngInto(png, info, maxSide, what, image, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
-        if (!message.empty()) Log("ERROR: %s: PNG decoding failed: %s", what.c_str(), message.c_str());
+        if (!message.empty())
+            Log("ERROR: %s: PNG decoding failed: %s", what.c_str(), message.c_str());
         image = TDecodedImage{};
     }
     return ok;
@@ -184,7 +197,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, int maxSide, const std::string
     bool ok = DecodeJpegInto(info, error, maxSide, what, image);
     jpeg_destroy_decompress(&info);
     if (!ok) {
-        if (error.message[0]) Log("ERROR: %s: JPEG decoding failed: %s", what.c_str(), error.message);
+        if (error.message[0])
+            Log("ERROR: %s: JPEG decoding failed: %s", what.c_str(), error.message);
         image = TDecodedImage{};
     }
     return ok;

@@ -19,9 +19,9 @@ namespace {
 TRenderer* gCurrentRenderer = nullptr;
 
 TRect Intersect(const TRect& a, const TRect& b) {
-    TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-    if (r.IsEmpty()) r = TRect{r.left, r.top, r.left, r.top};
+    TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.IsEmpty())
+        r = TRect{r.left, r.top, r.left, r.top};
     return r;
 }
 } // namespace
@@ -35,26 +35,34 @@ TRenderer::~TRenderer() {
     mTexture.reset();
     mRenderTarget.reset();
     mCursor.reset();
-    if (gCurrentRenderer == this) gCurrentRenderer = nullptr;
+    if (gCurrentRenderer == this)
+        gCurrentRenderer = nullptr;
 }
 
-TRenderer* TRenderer::Current() { return gCurrentRenderer; }
+TRenderer* TRenderer::Current() {
+    return gCurrentRenderer;
+}
 
 uint64_t TRenderer::Now() const {
-    if (mClock) return mClock();
-    if (TPlatform* platform = GetPlatform()) return platform->GetTime();
+    if (mClock)
+        return mClock();
+    if (TPlatform* platform = GetPlatform())
+        return platform->GetTime();
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool TRenderer::IsFrameWanted() const { return mAutomation && mAutomation->ScreenshotDue(); }
+bool TRenderer::IsFrameWanted() const {
+    return mAutomation && mAutomation->ScreenshotDue();
+}
 
 bool TRenderer::BeginDraw() {
     if (mDrawing) {
         Log("BeginDraw called when already drawing");
         return false;
     }
-    if (!mCreated || mBroken || mWidth <= 0) return false;
+    if (!mCreated || mBroken || mWidth <= 0)
+        return false;
     if (!mDisplay.BeginFrame()) {
         MarkBroken();
         return false;
@@ -79,7 +87,8 @@ void TRenderer::EndDraw(bool present) {
         EndRenderToTexture();
         return;
     }
-    if (mEndFrameHook) mEndFrameHook();
+    if (mEndFrameHook)
+        mEndFrameHook();
 
     // Frames per second once every 15 frames, from the time 15 frames ago.
     uint64_t now = Now();
@@ -92,14 +101,19 @@ void TRenderer::EndDraw(bool present) {
         std::snprintf(text, sizeof text, "fps: %f", mFps);
         mFpsText = text;
     }
-    if (mShowFps) DrawBanner();
+    if (mShowFps)
+        DrawBanner();
     DrawCursor();
     FlushBatch();
-    if (mIn2d) End2d();
-    if (mIn3d) End3d();
+    if (mIn2d)
+        End2d();
+    if (mIn3d)
+        End3d();
     mDrawing = false;
-    if (mAutomation && mAutomation->ScreenshotDue()) mAutomation->TakeScreenshots(mDisplay);
-    if (present) mDisplay.EndFrame();
+    if (mAutomation && mAutomation->ScreenshotDue())
+        mAutomation->TakeScreenshots(mDisplay);
+    if (present)
+        mDisplay.EndFrame();
 }
 
 void TRenderer::DrawBanner() {
@@ -108,7 +122,8 @@ void TRenderer::DrawBanner() {
     std::vector<TRect> clips;
     clips.swap(mClipStack);
     ApplyClip();
-    if (!mFpsBanner) mFpsBanner = std::make_unique<TFpsBanner>();
+    if (!mFpsBanner)
+        mFpsBanner = std::make_unique<TFpsBanner>();
     mFpsBanner->Draw(*this, mFps);
     FlushBatch();
     clips.swap(mClipStack);
@@ -117,15 +132,20 @@ void TRenderer::DrawBanner() {
 
 void TRenderer::DrawCursor() {
     std::lock_guard<std::mutex> lock(mCursorMutex);
-    if (!mCursor) return;
+    if (!mCursor)
+        return;
     TPlatform* platform = GetPlatform();
-    if (!platform) return;
+    if (!platform)
+        return;
     bool replaying = mAutomation && mAutomation->IsActive();
-    if (replaying && !mHasReplayedPointer) return;
+    if (replaying && !mHasReplayedPointer)
+        return;
     TPoint p = replaying ? mReplayedPointer : MapPointer(platform->GetBackend().GetPointerPosition());
-    if (p.x < 0 || p.y < 0 || p.x >= mWidth || p.y >= mHeight) return;
+    if (p.x < 0 || p.y < 0 || p.x >= mWidth || p.y >= mHeight)
+        return;
     bool was2d = mIn2d;
-    if (!was2d && !Begin2d()) return;
+    if (!was2d && !Begin2d())
+        return;
     std::vector<TRect> clips;
     clips.swap(mClipStack);
     ApplyClip();
@@ -133,34 +153,41 @@ void TRenderer::DrawCursor() {
     mCursor->DrawAt(static_cast<float>(p.x - mCursorHotSpot.x), static_cast<float>(p.y - mCursorHotSpot.y));
     clips.swap(mClipStack);
     ApplyClip();
-    if (!was2d) End2d();
+    if (!was2d)
+        End2d();
 }
 
 void TRenderer::Clear(uint32_t argb) {
     FlushBatch();
-    if (mDrawing) mDisplay.Clear(argb);
+    if (mDrawing)
+        mDisplay.Clear(argb);
 }
 
 void TRenderer::FillRect(const TRect& rect, uint32_t argb, const std::shared_ptr<TTexture>& texture) {
-    if (!mDrawing) return;
+    if (!mDrawing)
+        return;
     FlushBatch();
     if (!texture) {
         TRect shifted{rect.left + mViewport.left, rect.top + mViewport.top, rect.right + mViewport.left,
                       rect.bottom + mViewport.top};
         TRect clipped = Intersect(shifted, mViewport);
-        if (!mClipStack.empty()) clipped = Intersect(clipped, mClipStack.back());
-        if (!clipped.IsEmpty()) mDisplay.FillRect(clipped, argb);
+        if (!mClipStack.empty())
+            clipped = Intersect(clipped, mClipStack.back());
+        if (!clipped.IsEmpty())
+            mDisplay.FillRect(clipped, argb);
         return;
     }
     bool was2d = mIn2d;
-    if (!was2d && !Begin2d()) return;
+    if (!was2d && !Begin2d())
+        return;
     TDrawSpec spec;
     spec.position = TVec2{static_cast<float>(rect.left), static_cast<float>(rect.top)};
     spec.scale = TVec2{texture->Width() > 0 ? static_cast<float>(rect.Width()) / texture->Width() : 1.0f,
                        texture->Height() > 0 ? static_cast<float>(rect.Height()) / texture->Height() : 1.0f};
     spec.color = argb;
     texture->Draw(spec);
-    if (!was2d) End2d();
+    if (!was2d)
+        End2d();
 }
 
 bool TRenderer::Begin2d() {
@@ -229,13 +256,13 @@ void TRenderer::DrawVertices(int primitive, const TVertexList& list) {
     DrawIndexedVertices(primitive, list, nullptr, 0);
 }
 
-void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, const uint16_t* indices,
-                                    int indexCount) {
+void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount) {
     if (!mIn2d && !mIn3d) {
         Log("DrawIndexedVertices called when not in Begin2d or Begin3d state");
         return;
     }
-    if (list.count <= 0 || !list.vertices) return;
+    if (list.count <= 0 || !list.vertices)
+        return;
     if (primitive < kPrimPointList || primitive > kPrimTriangleFan || list.kind < kVertexLit ||
         list.kind > kVertexScreen) {
         Log("DrawVertices: unknown primitive type %d or vertex kind %d", primitive, list.kind);
@@ -243,7 +270,8 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
     }
     // Textured quads (fans of four) in 2-D gather into one indexed list until the state changes.
     if (mIn2d && primitive == kPrimTriangleFan && list.kind == kVertexColored && list.count == 4 && !indices) {
-        if (mBatchVertices.size() + 4 > 65536) FlushBatch();
+        if (mBatchVertices.size() + 4 > 65536)
+            FlushBatch();
         const auto* quad = static_cast<const TColorVertex*>(list.vertices);
         auto base = static_cast<uint16_t>(mBatchVertices.size());
         mBatchVertices.insert(mBatchVertices.end(), quad, quad + 4);
@@ -257,7 +285,8 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
 }
 
 void TRenderer::FlushBatch() {
-    if (mBatchVertices.empty()) return;
+    if (mBatchVertices.empty())
+        return;
     TVertexList list{kVertexColored, mBatchVertices.data(), static_cast<int>(mBatchVertices.size())};
     Submit(kPrimTriangleList, list, mBatchIndices.data(), static_cast<int>(mBatchIndices.size()));
     mBatchVertices.clear();
@@ -290,7 +319,8 @@ void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
     TDisplaySurface* surface = texture ? texture->Data().Surface() : nullptr;
     mTexture = texture;
     // Binding the bound surface again changes nothing, and would split the batch.
-    if (mBound && surface == mBoundSurface) return;
+    if (mBound && surface == mBoundSurface)
+        return;
     FlushBatch();
     mDisplay.BindTexture(surface);
     mBoundSurface = surface;
@@ -298,7 +328,8 @@ void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
 }
 
 void TRenderer::SetBlendMode(int mode) {
-    if (mode == mBlendMode && mBatchVertices.size() > 0) return;
+    if (mode == mBlendMode && mBatchVertices.size() > 0)
+        return;
     FlushBatch();
     mBlendMode = mode;
     ApplyBlendMode();
@@ -340,7 +371,8 @@ bool TRenderer::SetViewport(const TRect& rect) {
 }
 
 void TRenderer::PopViewport() {
-    if (mViewportStack.empty()) return;
+    if (mViewportStack.empty())
+        return;
     mViewport = mViewportStack.back();
     mViewportStack.pop_back();
     ApplyViewport();
@@ -369,7 +401,9 @@ void TRenderer::PopClipRect() {
     ApplyClip();
 }
 
-TRect TRenderer::GetClipRect() const { return mClipStack.empty() ? TRect{} : mClipStack.back(); }
+TRect TRenderer::GetClipRect() const {
+    return mClipStack.empty() ? TRect{} : mClipStack.back();
+}
 
 void TRenderer::ApplyClip() {
     FlushBatch();
@@ -407,8 +441,10 @@ bool TRenderer::BeginRenderToTexture(const std::shared_ptr<TTexture>& texture, i
 
 void TRenderer::EndRenderToTexture() {
     FlushBatch();
-    if (mIn2d) End2d();
-    if (mIn3d) End3d();
+    if (mIn2d)
+        End2d();
+    if (mIn3d)
+        End3d();
     mDisplay.EndRenderTarget();
     mDrawing = false;
     mDrawingToTexture = false;

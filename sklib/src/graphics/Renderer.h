@@ -36,7 +36,9 @@ public:
 
     // Display: creates or re-creates it (windowed, or full screen as a letterboxed scale of the same picture).
     bool SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet);
-    bool SetDisplayMode(int width, int height, bool fullScreen) { return SetDisplay(width, height, fullScreen, false, false); }
+    bool SetDisplayMode(int width, int height, bool fullScreen) {
+        return SetDisplay(width, height, fullScreen, false, false);
+    }
     bool IsFullScreen() const;
     bool SetFullScreen(bool fullScreen);
     TPoint GetSize() const;

@@ -32,26 +32,36 @@ bool IsActive() {
 // The number in attribute `name` of the first element `element` of a small XML text; 0 when absent.
 long ReadAttribute(const std::string& xml, const std::string& element, const std::string& name) {
     size_t start = xml.find("<" + element);
-    if (start == std::string::npos) return 0;
+    if (start == std::string::npos)
+        return 0;
     size_t end = xml.find('>', start);
     std::string tag = xml.substr(start, end == std::string::npos ? std::string::npos : end - start);
     size_t at = tag.find(name + "=");
-    if (at == std::string::npos) return 0;
+    if (at == std::string::npos)
+        return 0;
     at += name.size() + 1;
-    if (at < tag.size() && (tag[at] == '"' || tag[at] == '\'')) ++at;
+    if (at < tag.size() && (tag[at] == '"' || tag[at] == '\''))
+        ++at;
     return std::strtol(tag.c_str() + at, nullptr, 10);
 }
 
 } // namespace
 
-bool TRenderer::IsFullScreen() const { return mDisplay.IsFullScreen(); }
+bool TRenderer::IsFullScreen() const {
+    return mDisplay.IsFullScreen();
+}
 
-TPoint TRenderer::GetSize() const { return TPoint{mWidth, mHeight}; }
+TPoint TRenderer::GetSize() const {
+    return TPoint{mWidth, mHeight};
+}
 
-TPoint TRenderer::MapPointer(TPoint client) const { return mDisplay.MapPointer(client); }
+TPoint TRenderer::MapPointer(TPoint client) const {
+    return mDisplay.MapPointer(client);
+}
 
 void TRenderer::ShowMessage(const std::string& title, const std::string& text, bool quiet) {
-    if (quiet) return;
+    if (quiet)
+        return;
     if (TPlatform* platform = GetPlatform())
         platform->ShowMessageBox(title, text);
     else
@@ -59,10 +69,12 @@ void TRenderer::ShowMessage(const std::string& title, const std::string& text, b
 }
 
 void TRenderer::ReadDisplaySettings() {
-    if (mSettingsRead) return;
+    if (mSettingsRead)
+        return;
     mSettingsRead = true;
     std::vector<uint8_t> bytes;
-    if (!graphicsfiles::ReadWholeFile(kDisplaySettings, bytes)) return;
+    if (!graphicsfiles::ReadWholeFile(kDisplaySettings, bytes))
+        return;
     std::string xml(bytes.begin(), bytes.end());
     if (ReadAttribute(xml, "Settings", "LowMemoryVideo") != 0) {
         Log("Low memory video card setting enabled!");
@@ -71,7 +83,8 @@ void TRenderer::ReadDisplaySettings() {
 }
 
 bool TRenderer::SetFullScreen(bool fullScreen) {
-    if (mWidth <= 0 || fullScreen == IsFullScreen()) return true;
+    if (mWidth <= 0 || fullScreen == IsFullScreen())
+        return true;
     if (!fullScreen) {
         TPoint desktop = mDisplay.GetDesktopSize();
         if (mLowMemoryVideo || mDisplay.GetDesktopBitsPerPixel() <= 8 ||
@@ -95,13 +108,15 @@ bool TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, b
         Log("SetDisplay Forcing Fullscreen (MEMORY)");
         fullScreen = true;
     }
-    if (!force && !IsActive() && mCreated) return false;
+    if (!force && !IsActive() && mCreated)
+        return false;
     if (!fullScreen && mDisplay.GetDesktopBitsPerPixel() <= 8) {
         Log("SetDisplay Forcing Fullscreen (PALLETTED)");
         fullScreen = true;
     }
     bool changed = !mCreated || force || fullScreen != IsFullScreen() || width != mWidth || height != mHeight;
-    if (!changed) return true;
+    if (!changed)
+        return true;
     if (!fullScreen) {
         TPoint desktop = mDisplay.GetDesktopSize();
         if (desktop.x > 0 && desktop.y > 0 && (width >= desktop.x || height >= desktop.y)) {
@@ -126,12 +141,14 @@ bool TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, b
     }
     bool ok = CreateDevice(width, height, fullScreen, force);
     mInSetDisplay = false;
-    if (!ok) return SetDisplayFailed(width, height, fullScreen, quiet);
+    if (!ok)
+        return SetDisplayFailed(width, height, fullScreen, quiet);
 
     mCreated = true;
     mBroken = false;
     mPaused = false;
-    if (fullScreen) mWasFullScreen = true;
+    if (fullScreen)
+        mWasFullScreen = true;
     mDisplay.SetDefaultState();
     mBound = false;
     ApplyViewport();
@@ -144,7 +161,8 @@ bool TRenderer::CreateDevice(int width, int height, bool fullScreen, bool force)
     int bits = mLowMemoryVideo ? 16 : 32;
     mDisplay.SetLowMemory(mLowMemoryVideo);
     bool ok = mDisplay.SetMode(width, height, fullScreen);
-    if (ok && force && mCreated) ok = mDisplay.Recreate();
+    if (ok && force && mCreated)
+        ok = mDisplay.Recreate();
     if (!ok) {
         Log("Failed to create screen at %d bpp.", bits);
         return false;
@@ -179,7 +197,8 @@ bool TRenderer::SetDisplayFailed(int width, int height, bool fullScreen, bool qu
                     false);
         mFatal = true;
         MarkBroken();
-        if (TPlatform* platform = GetPlatform()) platform->PostQuit(-1);
+        if (TPlatform* platform = GetPlatform())
+            platform->PostQuit(-1);
         return false;
     }
     mFallbackTried = true;
@@ -188,14 +207,16 @@ bool TRenderer::SetDisplayFailed(int width, int height, bool fullScreen, bool qu
         return SetDisplay(width, height, true, true, quiet);
     }
     bool ok = SetDisplay(width, height, false, true, quiet);
-    ShowMessage("Error", "Failed to initialize full screen mode. Your video card is not supported. Trying to run in a window.",
+    ShowMessage("Error",
+                "Failed to initialize full screen mode. Your video card is not supported. Trying to run in a window.",
                 quiet);
     return ok;
 }
 
 void TRenderer::MarkBroken(uint64_t throttleMs) {
     uint64_t now = Now();
-    if (throttleMs > 0 && mBroken && now - mBrokenTime < throttleMs) return;
+    if (throttleMs > 0 && mBroken && now - mBrokenTime < throttleMs)
+        return;
     mBroken = true;
     mBrokenTime = now;
 }
@@ -210,7 +231,8 @@ bool TRenderer::Restore() {
         Wait(50);
         return false;
     }
-    if (mWidth <= 0) return false;
+    if (mWidth <= 0)
+        return false;
     mInRestore = true;
     ReleaseAssets();
     bool ok;
@@ -231,7 +253,8 @@ bool TRenderer::Restore() {
         RestoreAssets();
         ok = true;
     }
-    if (ok) mWorkingCount = 0;
+    if (ok)
+        mWorkingCount = 0;
     mInRestore = false;
     return ok;
 }
@@ -244,11 +267,13 @@ void TRenderer::ReleaseAssets() {
 void TRenderer::RestoreAssets() {
     TTextureCache::Get().RestoreAll();
     // Everything on the screen is drawn again on the next frame.
-    if (TWindowManager* windows = CurrentWindowManager()) windows->Invalidate();
+    if (TWindowManager* windows = CurrentWindowManager())
+        windows->Invalidate();
 }
 
 void TRenderer::OutOfVideoMemory() {
-    if (mOutOfMemoryDone) return;
+    if (mOutOfMemoryDone)
+        return;
     mOutOfMemoryDone = true;
     Log("OutOfVideoMemory triggered!");
     mLowMemoryVideo = true;

@@ -7,7 +7,8 @@ class TScoped2d {
 public:
     explicit TScoped2d(TRenderer& renderer) : mRenderer(renderer), mBegan(renderer.Begin2d()) {}
     ~TScoped2d() {
-        if (mBegan) mRenderer.End2d();
+        if (mBegan)
+            mRenderer.End2d();
     }
     bool Began() const { return mBegan; }
 

@@ -13,7 +13,8 @@ const uint8_t kSystemCursorPng[] = {
 
 void RegisterSystemCursor() {
     static bool registered = false;
-    if (registered) return;
+    if (registered)
+        return;
     registered = true;
     graphicsfiles::RegisterMemoryFile("__systemcursor__.png", kSystemCursorPng, sizeof kSystemCursorPng);
 }

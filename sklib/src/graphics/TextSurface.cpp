@@ -13,16 +13,20 @@ void TTextSurface::Upload(TPicture picture) {
 }
 
 bool TTextSurface::Prepare() const {
-    if (mPicture.width <= 0 || mPicture.height <= 0) return false;
+    if (mPicture.width <= 0 || mPicture.height <= 0)
+        return false;
     if (!mTexture || mTexture->Width() != mPicture.width || mTexture->Height() != mPicture.height) {
         mTexture = CreateTexture(mPicture.width, mPicture.height, true);
-        if (!mTexture) return false;
+        if (!mTexture)
+            return false;
         mStale = true;
     }
-    if (!mStale && mFilledGeneration == mTexture->Data().SurfaceGeneration()) return true;
+    if (!mStale && mFilledGeneration == mTexture->Data().SurfaceGeneration())
+        return true;
     uint32_t* pixels = nullptr;
     int pitch = 0;
-    if (!mTexture->Lock(pixels, pitch)) return false;
+    if (!mTexture->Lock(pixels, pitch))
+        return false;
     for (int y = 0; y < mPicture.height; ++y)
         std::copy_n(&mPicture.pixels[static_cast<size_t>(y) * mPicture.width], mPicture.width,
                     pixels + static_cast<size_t>(y) * pitch);
@@ -33,12 +37,15 @@ bool TTextSurface::Prepare() const {
 }
 
 void TTextSurface::Draw(TRenderer& renderer, int x, int y, uint32_t argb) const {
-    if (!renderer.IsDrawing() || !Prepare()) return;
+    if (!renderer.IsDrawing() || !Prepare())
+        return;
     bool began = !renderer.Is2d() && renderer.Begin2d();
-    if (!renderer.Is2d()) return;
+    if (!renderer.Is2d())
+        return;
     TDrawSpec spec;
     spec.position = TVec2{static_cast<float>(x), static_cast<float>(y)};
     spec.color = argb;
     mTexture->Draw(spec);
-    if (began) renderer.End2d();
+    if (began)
+        renderer.End2d();
 }

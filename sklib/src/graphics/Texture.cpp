@@ -13,24 +13,30 @@ namespace {
 
 std::string Slashes(std::string name) {
     for (char& c : name)
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     return name;
 }
 
 unsigned DataFlags(int options) {
     unsigned flags = TTextureData::kDetectAlpha;
-    if (options & TTexture::kForceAlpha) flags = TTextureData::kAlpha;
-    else if (options & TTexture::kForceNoAlpha) flags = 0;
-    if (options & TTexture::kMipmap) flags |= TTextureData::kMipmap;
+    if (options & TTexture::kForceAlpha)
+        flags = TTextureData::kAlpha;
+    else if (options & TTexture::kForceNoAlpha)
+        flags = 0;
+    if (options & TTexture::kMipmap)
+        flags |= TTextureData::kMipmap;
     return flags;
 }
 
 std::shared_ptr<TTexture> LoadShared(const std::string& key, const std::string& name, const std::string& mask,
                                      int options) {
     TTextureCache& cache = TTextureCache::Get();
-    if (auto texture = cache.Find(key)) return texture;
+    if (auto texture = cache.Find(key))
+        return texture;
     auto texture = std::make_shared<TTexture>(DataFlags(options));
-    if (!texture->Data().Load(name, mask)) return nullptr;
+    if (!texture->Data().Load(name, mask))
+        return nullptr;
     texture->SetCacheKey(key);
     cache.Insert(key, texture);
     return texture;
@@ -40,19 +46,23 @@ std::shared_ptr<TTexture> LoadShared(const std::string& key, const std::string& 
 
 TTexture::~TTexture() {
     // A blank texture's key is made from its address; nobody can find it again.
-    if (mData.FileName().empty() && !mCacheKey.empty()) TTextureCache::Get().Remove(mCacheKey);
+    if (mData.FileName().empty() && !mCacheKey.empty())
+        TTextureCache::Get().Remove(mCacheKey);
 }
 
 std::string TTexture::MakeCacheKey(const std::string& name, int options) {
     std::string key = Slashes(name);
-    if (options & kForceAlpha) key += ":a";
-    if (options & kMipmap) key += ":m";
+    if (options & kForceAlpha)
+        key += ":a";
+    if (options & kMipmap)
+        key += ":m";
     return key + ":tex";
 }
 
 std::string TTexture::MakeCacheKey(const std::string& name, const std::string& maskName, int options) {
     std::string key = Slashes(name) + ":" + Slashes(maskName);
-    if (options & kMipmap) key += ":m";
+    if (options & kMipmap)
+        key += ":m";
     return key + ":tex";
 }
 
@@ -66,7 +76,8 @@ std::shared_ptr<TTexture> GetTexture(const std::string& name, const std::string&
 
 std::shared_ptr<TTexture> CreateTexture(int width, int height, bool alpha) {
     auto texture = std::make_shared<TTexture>(TTextureData::kTarget | (alpha ? TTextureData::kAlpha : 0u));
-    if (!texture->Data().CreateBlank(width, height)) return nullptr;
+    if (!texture->Data().CreateBlank(width, height))
+        return nullptr;
     char key[40];
     std::snprintf(key, sizeof key, "%lx:tex:r", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(texture.get())));
     texture->SetCacheKey(key);
@@ -76,10 +87,12 @@ std::shared_ptr<TTexture> CreateTexture(int width, int height, bool alpha) {
 
 void TTexture::Draw(const TDrawSpec& spec) {
     TRenderer* renderer = TRenderer::Current();
-    if (!renderer || !renderer->Is2d() || !mData.Surface() || (mData.Flags() & TTextureData::kPlain)) return;
+    if (!renderer || !renderer->Is2d() || !mData.Surface() || (mData.Flags() & TTextureData::kPlain))
+        return;
 
     TRect source{0, 0, Width(), Height()};
-    if (spec.flags & TDrawSpec::kSourceRect) source = spec.source;
+    if (spec.flags & TDrawSpec::kSourceRect)
+        source = spec.source;
     float w = static_cast<float>(source.Width()), h = static_cast<float>(source.Height());
 
     // The transform: an explicit matrix, or scale, then rotation, then position.
@@ -89,7 +102,8 @@ void TTexture::Draw(const TDrawSpec& spec) {
         tx = spec.matrix[4], ty = spec.matrix[5];
     } else {
         float cosR = 1.0f, sinR = 0.0f;
-        if (spec.rotation != 0.0f) cosR = std::cos(spec.rotation), sinR = std::sin(spec.rotation);
+        if (spec.rotation != 0.0f)
+            cosR = std::cos(spec.rotation), sinR = std::sin(spec.rotation);
         a = cosR * spec.scale.x, b = sinR * spec.scale.x;
         c = -sinR * spec.scale.y, d = cosR * spec.scale.y;
         tx = spec.position.x, ty = spec.position.y;
@@ -97,18 +111,22 @@ void TTexture::Draw(const TDrawSpec& spec) {
 
     float sw = static_cast<float>(mData.SurfaceWidth()), sh = static_cast<float>(mData.SurfaceHeight());
     float u0 = source.left / sw, u1 = source.right / sw, v0 = source.top / sh, v1 = source.bottom / sh;
-    if (spec.flags & TDrawSpec::kFlipHorizontal) std::swap(u0, u1);
-    if (spec.flags & TDrawSpec::kFlipVertical) std::swap(v0, v1);
+    if (spec.flags & TDrawSpec::kFlipHorizontal)
+        std::swap(u0, u1);
+    if (spec.flags & TDrawSpec::kFlipVertical)
+        std::swap(v0, v1);
 
     const float corners[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
     TColorVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         float x = corners[i][0], y = corners[i][1];
         vertices[i] = TColorVertex{a * x + c * y + tx, b * x + d * y + ty, spec.depth, 0u, spec.color, 0u,
-                                   corners[i][2], corners[i][3]};
+                                   corners[i][2],      corners[i][3]};
     }
-    if (renderer->GetTexture().get() != this) renderer->SetTexture(shared_from_this());
-    if (spec.blendMode != -1) renderer->SetBlendMode(spec.blendMode);
+    if (renderer->GetTexture().get() != this)
+        renderer->SetTexture(shared_from_this());
+    if (spec.blendMode != -1)
+        renderer->SetBlendMode(spec.blendMode);
     renderer->DrawVertices(kPrimTriangleFan, TVertexList{kVertexColored, vertices, 4});
 }
 

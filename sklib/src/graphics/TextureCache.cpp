@@ -10,9 +10,11 @@ TTextureCache& TTextureCache::Get() {
 
 std::shared_ptr<TTexture> TTextureCache::Find(const std::string& key) {
     auto it = mEntries.find(key);
-    if (it == mEntries.end()) return nullptr;
+    if (it == mEntries.end())
+        return nullptr;
     auto texture = it->second.lock();
-    if (!texture) mEntries.erase(it);
+    if (!texture)
+        mEntries.erase(it);
     return texture;
 }
 
@@ -20,7 +22,9 @@ void TTextureCache::Insert(const std::string& key, const std::shared_ptr<TTextur
     mEntries[key] = texture;
 }
 
-void TTextureCache::Remove(const std::string& key) { mEntries.erase(key); }
+void TTextureCache::Remove(const std::string& key) {
+    mEntries.erase(key);
+}
 
 std::vector<std::shared_ptr<TTexture>> TTextureCache::Live() {
     std::vector<std::shared_ptr<TTexture>> live;
@@ -36,9 +40,11 @@ std::vector<std::shared_ptr<TTexture>> TTextureCache::Live() {
 }
 
 void TTextureCache::ReleaseAll() {
-    for (auto& texture : Live()) texture->Release();
+    for (auto& texture : Live())
+        texture->Release();
 }
 
 void TTextureCache::RestoreAll() {
-    for (auto& texture : Live()) texture->Restore();
+    for (auto& texture : Live())
+        texture->Restore();
 }

@@ -13,7 +13,8 @@
 namespace {
 
 std::string Lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -40,7 +41,8 @@ bool DecodeFile(const std::string& name, int maxSide, TDecodedImage& image) {
         return false;
     }
     std::string lower = Lower(name);
-    if (EndsWith(lower, ".png")) return DecodePng(bytes.data(), bytes.size(), maxSide, name, image);
+    if (EndsWith(lower, ".png"))
+        return DecodePng(bytes.data(), bytes.size(), maxSide, name, image);
     if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg"))
         return DecodeJpeg(bytes.data(), bytes.size(), maxSide, name, image);
     Log("ERROR: %s is neither a PNG nor a JPEG picture", name.c_str());
@@ -49,17 +51,24 @@ bool DecodeFile(const std::string& name, int maxSide, TDecodedImage& image) {
 
 unsigned SurfaceFlags(unsigned flags) {
     unsigned surface = 0;
-    if (flags & TTextureData::kAlpha) surface |= kSurfaceAlpha;
-    if (flags & TTextureData::kMipmap) surface |= kSurfaceMipmap;
-    if (flags & TTextureData::kTarget) surface |= kSurfaceTarget;
-    if (flags & TTextureData::kPlain) surface |= kSurfacePlain;
-    if (flags & TTextureData::kSystem) surface |= kSurfaceSystem;
+    if (flags & TTextureData::kAlpha)
+        surface |= kSurfaceAlpha;
+    if (flags & TTextureData::kMipmap)
+        surface |= kSurfaceMipmap;
+    if (flags & TTextureData::kTarget)
+        surface |= kSurfaceTarget;
+    if (flags & TTextureData::kPlain)
+        surface |= kSurfacePlain;
+    if (flags & TTextureData::kSystem)
+        surface |= kSurfaceSystem;
     return surface;
 }
 
 } // namespace
 
-TTextureData::~TTextureData() { Release(); }
+TTextureData::~TTextureData() {
+    Release();
+}
 
 bool TTextureData::LoadFile(const std::string& name, const std::string& options, TDecodedImage& image) {
     if (!graphicsfiles::FileExists(name)) {
@@ -73,7 +82,8 @@ bool TTextureData::LoadFile(const std::string& name, const std::string& options,
 
 bool TTextureData::LoadMask(const std::string& name, TDecodedImage& image) {
     if (!graphicsfiles::FileExists(name) && !HasPictureExtension(name)) {
-        if (graphicsfiles::FileExists(name + ".jpg")) return DecodeFile(name + ".jpg", kMaxSlowSide, image);
+        if (graphicsfiles::FileExists(name + ".jpg"))
+            return DecodeFile(name + ".jpg", kMaxSlowSide, image);
         return graphicsfiles::FileExists(name + ".png") && DecodeFile(name + ".png", kMaxSlowSide, image);
     }
     return graphicsfiles::FileExists(name) && DecodeFile(name, kMaxSlowSide, image);
@@ -83,14 +93,20 @@ bool TTextureData::Load(const std::string& fullName, const std::string& maskName
     std::string name, options;
     SplitOptions(fullName, name, options);
     std::string lowerOptions = Lower(options);
-    if (lowerOptions.find("slow") != std::string::npos) mFlags |= kPlain | kSystem;
-    if (lowerOptions.find("simple") != std::string::npos) mFlags |= kPlain;
-    if (lowerOptions.find("alpha") != std::string::npos) mFlags = (mFlags | kAlpha) & ~kDetectAlpha;
-    if (lowerOptions.find("mipmap") != std::string::npos) mFlags |= kMipmap;
+    if (lowerOptions.find("slow") != std::string::npos)
+        mFlags |= kPlain | kSystem;
+    if (lowerOptions.find("simple") != std::string::npos)
+        mFlags |= kPlain;
+    if (lowerOptions.find("alpha") != std::string::npos)
+        mFlags = (mFlags | kAlpha) & ~kDetectAlpha;
+    if (lowerOptions.find("mipmap") != std::string::npos)
+        mFlags |= kMipmap;
 
     TDecodedImage image;
-    if (!LoadFile(name, options, image)) return false;
-    if (mFlags & kDetectAlpha) mFlags = image.hasAlpha ? (mFlags | kAlpha) : (mFlags & ~kAlpha);
+    if (!LoadFile(name, options, image))
+        return false;
+    if (mFlags & kDetectAlpha)
+        mFlags = image.hasAlpha ? (mFlags | kAlpha) : (mFlags & ~kAlpha);
 
     if (!maskName.empty()) {
         TDecodedImage mask;
@@ -114,11 +130,13 @@ bool TTextureData::Load(const std::string& fullName, const std::string& maskName
         return false;
     }
     Release();
-    if (!CreateSurface(surfaceWidth, surfaceHeight)) return false;
+    if (!CreateSurface(surfaceWidth, surfaceHeight))
+        return false;
     mMargin = TPoint{(surfaceWidth - image.width) / 2, (surfaceHeight - image.height) / 2};
     mWidth = image.width;
     mHeight = image.height;
-    if (!CopyPixels(surfaceWidth, surfaceHeight, image.pixels.data(), image.side)) return false;
+    if (!CopyPixels(surfaceWidth, surfaceHeight, image.pixels.data(), image.side))
+        return false;
     mFileName = fullName;
     mMaskName = maskName;
     return true;
@@ -130,7 +148,8 @@ bool TTextureData::CreateBlank(int width, int height) {
         return false;
     }
     Release();
-    if (!CreateSurface(NextPowerOfTwo(width), NextPowerOfTwo(height))) return false;
+    if (!CreateSurface(NextPowerOfTwo(width), NextPowerOfTwo(height)))
+        return false;
     mWidth = width;
     mHeight = height;
     mFileName.clear();
@@ -165,8 +184,10 @@ bool TTextureData::CreateSurface(int width, int height) {
 }
 
 void TTextureData::Release() {
-    if (!mSurface) return;
-    if (TRenderer* renderer = TRenderer::Current()) renderer->ForgetSurface(mSurface.get());
+    if (!mSurface)
+        return;
+    if (TRenderer* renderer = TRenderer::Current())
+        renderer->ForgetSurface(mSurface.get());
     mSurface.reset();
     mShadow.clear();
     mLocked = false;
@@ -181,35 +202,42 @@ bool TTextureData::RestoreFailed(const std::string& fullName) {
         !graphicsfiles::FileExists(name + ".jpg"))
         return false;
     // The file is there: the display itself must be failing, so the whole restore runs again.
-    if (TRenderer* renderer = TRenderer::Current()) renderer->MarkBroken(250);
+    if (TRenderer* renderer = TRenderer::Current())
+        renderer->MarkBroken(250);
     return false;
 }
 
 bool TTextureData::Restore() {
-    if (mSurface) return true;
+    if (mSurface)
+        return true;
     if (!mFileName.empty()) {
         std::string file = mFileName, mask = mMaskName;
-        if (Load(file, mask)) return true;
+        if (Load(file, mask))
+            return true;
         if (!mask.empty())
             Log("TDxTextureData::Restore: Failed to restore from file %s and %s.", file.c_str(), mask.c_str());
         else
             Log("TDxTextureData::Restore: Failed to restore from file %s.", file.c_str());
         return RestoreFailed(file);
     }
-    if (mSurfaceWidth <= 0 || mSurfaceHeight <= 0) return false;
+    if (mSurfaceWidth <= 0 || mSurfaceHeight <= 0)
+        return false;
     // A blank texture comes back blank.
     if (!CreateSurface(mSurfaceWidth, mSurfaceHeight) || !Clear()) {
         Log("TDxTextureData::Restore: Failed to restore %dx%d texture (%d,%d)", mWidth, mHeight, mSurfaceWidth,
             mSurfaceHeight);
-        if (TRenderer* renderer = TRenderer::Current()) renderer->MarkBroken(250);
+        if (TRenderer* renderer = TRenderer::Current())
+            renderer->MarkBroken(250);
         return false;
     }
     return true;
 }
 
 bool TTextureData::CopyPixels(int width, int height, const uint32_t* pixels, int pitch) {
-    if (!mSurface) return false;
-    if (TRenderer* renderer = TRenderer::Current()) renderer->FlushBatch();
+    if (!mSurface)
+        return false;
+    if (TRenderer* renderer = TRenderer::Current())
+        renderer->FlushBatch();
     width = std::min(width, mSurfaceWidth);
     height = std::min(height, mSurfaceHeight);
     return mSurface->Upload(0, 0, width, height, pixels, pitch);
@@ -221,33 +249,42 @@ bool TTextureData::CopyRect(int x, int y, const TRect* rect, TTextureData& targe
         Log("CopyRect refused while a frame is being drawn");
         return false;
     }
-    if (!mSurface || !target.mSurface) return false;
+    if (!mSurface || !target.mSurface)
+        return false;
     TRect source{0, 0, mWidth, mHeight};
     if (rect)
         source = TRect{std::max(rect->left, 0), std::max(rect->top, 0), std::min(rect->right, mWidth),
                        std::min(rect->bottom, mHeight)};
     // Keep to the target's surface.
-    if (x < 0) source.left -= x, x = 0;
-    if (y < 0) source.top -= y, y = 0;
+    if (x < 0)
+        source.left -= x, x = 0;
+    if (y < 0)
+        source.top -= y, y = 0;
     source.right = std::min(source.right, source.left + target.mSurfaceWidth - x);
     source.bottom = std::min(source.bottom, source.top + target.mSurfaceHeight - y);
-    if (source.IsEmpty()) return true;
+    if (source.IsEmpty())
+        return true;
     std::vector<uint32_t> pixels;
-    if (!mSurface->Download(pixels)) return false;
+    if (!mSurface->Download(pixels))
+        return false;
     const uint32_t* start = &pixels[static_cast<size_t>(source.top) * mSurfaceWidth + source.left];
     return target.mSurface->Upload(x, y, source.Width(), source.Height(), start, mSurfaceWidth);
 }
 
 bool TTextureData::Clear() {
-    if (TRenderer* renderer = TRenderer::Current()) renderer->FlushBatch();
+    if (TRenderer* renderer = TRenderer::Current())
+        renderer->FlushBatch();
     return mSurface && mSurface->Clear();
 }
 
 bool TTextureData::Lock(uint32_t*& pixels, int& pitch) {
     // Display memory cannot be mapped here: a shadow copy stands in and goes back on Unlock.
-    if (!mSurface || mLocked) return false;
-    if (TRenderer* renderer = TRenderer::Current()) renderer->FlushBatch();
-    if (!mSurface->Download(mShadow)) return false;
+    if (!mSurface || mLocked)
+        return false;
+    if (TRenderer* renderer = TRenderer::Current())
+        renderer->FlushBatch();
+    if (!mSurface->Download(mShadow))
+        return false;
     mLocked = true;
     pixels = mShadow.data();
     pitch = mSurfaceWidth;
@@ -255,9 +292,11 @@ bool TTextureData::Lock(uint32_t*& pixels, int& pitch) {
 }
 
 void TTextureData::Unlock() {
-    if (!mLocked) return;
+    if (!mLocked)
+        return;
     mLocked = false;
-    if (mSurface) mSurface->Upload(0, 0, mSurfaceWidth, mSurfaceHeight, mShadow.data(), mSurfaceWidth);
+    if (mSurface)
+        mSurface->Upload(0, 0, mSurfaceWidth, mSurfaceHeight, mShadow.data(), mSurfaceWidth);
     mShadow.clear();
     mShadow.shrink_to_fit();
 }

@@ -32,9 +32,9 @@ enum EBlendMode : int {
 enum ESurfaceFlag : unsigned {
     kSurfaceAlpha = 0x01,
     kSurfaceMipmap = 0x02,
-    kSurfaceTarget = 0x04,  // Can be drawn into
-    kSurfacePlain = 0x08,   // Not drawable as a texture
-    kSurfaceSystem = 0x10,  // Kept in system memory
+    kSurfaceTarget = 0x04, // Can be drawn into
+    kSurfacePlain = 0x08,  // Not drawable as a texture
+    kSurfaceSystem = 0x10, // Kept in system memory
 };
 
 enum ETransform : int { kTransformWorld = 0, kTransformView = 1, kTransformProjection = 2 };

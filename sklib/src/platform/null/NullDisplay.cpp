@@ -24,8 +24,10 @@ std::string RectText(const TRect& r) {
 bool TNullDisplay::SetMode(int width, int height, bool fullScreen) {
     Record("SetMode " + std::to_string(width) + " " + std::to_string(height) + " " +
            std::to_string(fullScreen ? 1 : 0));
-    if (width <= 0 || height <= 0) return false;
-    if ((fullScreen && mFailFullScreen) || (!fullScreen && mFailWindowed)) return false;
+    if (width <= 0 || height <= 0)
+        return false;
+    if ((fullScreen && mFailFullScreen) || (!fullScreen && mFailWindowed))
+        return false;
     mFrame.width = width;
     mFrame.height = height;
     mFrame.pixels.assign(static_cast<size_t>(width) * height, 0xff000000u);
@@ -68,19 +70,32 @@ void TNullDisplay::EndFrame() {
 }
 
 bool TNullDisplay::ReadFrame(TPicture& picture) {
-    if (mFrame.width <= 0) return false;
+    if (mFrame.width <= 0)
+        return false;
     picture = mFrame;
     return true;
 }
 
-void TNullDisplay::SetDefaultState() { Record("SetDefaultState"); }
-void TNullDisplay::Set2dState() { Record("Set2dState"); }
-void TNullDisplay::Set3dState() { Record("Set3dState"); }
-void TNullDisplay::SetViewport(const TRect& rect) { Record("SetViewport " + RectText(rect)); }
+void TNullDisplay::SetDefaultState() {
+    Record("SetDefaultState");
+}
+void TNullDisplay::Set2dState() {
+    Record("Set2dState");
+}
+void TNullDisplay::Set3dState() {
+    Record("Set3dState");
+}
+void TNullDisplay::SetViewport(const TRect& rect) {
+    Record("SetViewport " + RectText(rect));
+}
 
-void TNullDisplay::SetScissor(const TRect* rect) { Record(rect ? "SetScissor " + RectText(*rect) : "SetScissor off"); }
+void TNullDisplay::SetScissor(const TRect* rect) {
+    Record(rect ? "SetScissor " + RectText(*rect) : "SetScissor off");
+}
 
-void TNullDisplay::SetProjection2d(const TRect& visible) { Record("SetProjection2d " + RectText(visible)); }
+void TNullDisplay::SetProjection2d(const TRect& visible) {
+    Record("SetProjection2d " + RectText(visible));
+}
 
 void TNullDisplay::SetTransform(ETransform which, const float[16]) {
     Record("SetTransform " + std::to_string(static_cast<int>(which)));
@@ -90,8 +105,12 @@ void TNullDisplay::SetBlendMode(int mode, bool alphaTarget) {
     Record("SetBlendMode " + std::to_string(mode) + (alphaTarget ? " target" : ""));
 }
 
-void TNullDisplay::SetCullMode(int mode) { Record("SetCullMode " + std::to_string(mode)); }
-void TNullDisplay::SetTextureFilter(int mode) { Record("SetTextureFilter " + std::to_string(mode)); }
+void TNullDisplay::SetCullMode(int mode) {
+    Record("SetCullMode " + std::to_string(mode));
+}
+void TNullDisplay::SetTextureFilter(int mode) {
+    Record("SetTextureFilter " + std::to_string(mode));
+}
 
 void TNullDisplay::BindTexture(TDisplaySurface* surface) {
     Record(surface ? "BindTexture " + std::to_string(surface->Width()) + "x" + std::to_string(surface->Height())
@@ -108,15 +127,15 @@ EDrawResult TNullDisplay::Draw(int primitive, const TVertexList& list, const uin
     return mDrawResult;
 }
 
-std::unique_ptr<TDisplaySurface> TNullDisplay::CreateSurface(int width, int height, unsigned flags,
-                                                             bool& outOfMemory) {
+std::unique_ptr<TDisplaySurface> TNullDisplay::CreateSurface(int width, int height, unsigned flags, bool& outOfMemory) {
     Record("CreateSurface " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(flags));
     outOfMemory = false;
     if (mFailSurfaces) {
         outOfMemory = mSurfacesOutOfMemory;
         return nullptr;
     }
-    if (width <= 0 || height <= 0) return nullptr;
+    if (width <= 0 || height <= 0)
+        return nullptr;
     return std::make_unique<TNullSurface>(width, height, flags);
 }
 
@@ -125,6 +144,8 @@ bool TNullDisplay::BeginRenderTarget(TDisplaySurface& surface) {
     return (surface.Flags() & kSurfaceTarget) != 0;
 }
 
-void TNullDisplay::EndRenderTarget() { Record("EndRenderTarget"); }
+void TNullDisplay::EndRenderTarget() {
+    Record("EndRenderTarget");
+}
 
 } // namespace platform::null

@@ -42,8 +42,7 @@ public:
     void BindTexture(TDisplaySurface* surface) override;
     EDrawResult Draw(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount) override;
 
-    std::unique_ptr<TDisplaySurface> CreateSurface(int width, int height, unsigned flags,
-                                                   bool& outOfMemory) override;
+    std::unique_ptr<TDisplaySurface> CreateSurface(int width, int height, unsigned flags, bool& outOfMemory) override;
     bool BeginRenderTarget(TDisplaySurface& surface) override;
     void EndRenderTarget() override;
 

@@ -8,7 +8,8 @@ namespace platform::sdl {
 namespace {
 template <typename T> void LoadOne(T& slot, const char* core, const char* ext) {
     void* p = SDL_GL_GetProcAddress(core);
-    if (!p) p = SDL_GL_GetProcAddress(ext);
+    if (!p)
+        p = SDL_GL_GetProcAddress(ext);
     slot = reinterpret_cast<T>(p);
 }
 } // namespace
@@ -27,7 +28,8 @@ bool TGlFunctions::Load() {
     bool complete = genFramebuffers && deleteFramebuffers && bindFramebuffer && framebufferTexture2D &&
                     checkFramebufferStatus && genRenderbuffers && deleteRenderbuffers && bindRenderbuffer &&
                     renderbufferStorage && framebufferRenderbuffer;
-    if (!complete) genFramebuffers = nullptr;
+    if (!complete)
+        genFramebuffers = nullptr;
     return complete;
 }
 

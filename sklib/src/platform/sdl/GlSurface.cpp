@@ -9,24 +9,30 @@
 
 namespace platform::sdl {
 
-TGlSurface::TGlSurface(int width, int height, unsigned flags, GLuint texture,
-                       std::weak_ptr<TGlContextToken> context)
+TGlSurface::TGlSurface(int width, int height, unsigned flags, GLuint texture, std::weak_ptr<TGlContextToken> context)
     : TDisplaySurface(width, height, flags), mTexture(texture), mContext(std::move(context)) {}
 
 TGlSurface::~TGlSurface() {
     auto context = mContext.lock();
-    if (!context) return; // The context that owned the texture is gone, and the texture with it
+    if (!context)
+        return; // The context that owned the texture is gone, and the texture with it
     const TGlFunctions* gl = context->functions;
-    if (mFramebuffer && gl && gl->HasFramebuffers()) gl->deleteFramebuffers(1, &mFramebuffer);
-    if (mDepth && gl && gl->HasFramebuffers()) gl->deleteRenderbuffers(1, &mDepth);
-    if (mBound && *mBound == mTexture) *mBound = 0;
+    if (mFramebuffer && gl && gl->HasFramebuffers())
+        gl->deleteFramebuffers(1, &mFramebuffer);
+    if (mDepth && gl && gl->HasFramebuffers())
+        gl->deleteRenderbuffers(1, &mDepth);
+    if (mBound && *mBound == mTexture)
+        *mBound = 0;
     glDeleteTextures(1, &mTexture);
 }
 
 bool TGlSurface::Upload(int x, int y, int width, int height, const uint32_t* pixels, int pitch) {
-    if (!mContext.lock()) return false;
-    if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > Width() || y + height > Height()) return false;
-    if (width == 0 || height == 0) return true;
+    if (!mContext.lock())
+        return false;
+    if (x < 0 || y < 0 || width < 0 || height < 0 || x + width > Width() || y + height > Height())
+        return false;
+    if (width == 0 || height == 0)
+        return true;
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
@@ -37,7 +43,8 @@ bool TGlSurface::Upload(int x, int y, int width, int height, const uint32_t* pix
 }
 
 bool TGlSurface::Download(std::vector<uint32_t>& pixels) {
-    if (!mContext.lock()) return false;
+    if (!mContext.lock())
+        return false;
     pixels.assign(static_cast<size_t>(Width()) * Height(), 0u);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -46,7 +53,8 @@ bool TGlSurface::Download(std::vector<uint32_t>& pixels) {
     glBindTexture(GL_TEXTURE_2D, mBound ? *mBound : 0);
     // A surface without alpha reads back opaque.
     if (!(Flags() & kSurfaceAlpha))
-        for (uint32_t& p : pixels) p |= 0xff000000u;
+        for (uint32_t& p : pixels)
+            p |= 0xff000000u;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -56,10 +64,12 @@ bool TGlSurface::Clear() {
 }
 
 GLuint TGlSurface::Framebuffer() {
-    if (mFramebuffer) return mFramebuffer;
+    if (mFramebuffer)
+        return mFramebuffer;
     auto context = mContext.lock();
     const TGlFunctions* gl = context ? context->functions : nullptr;
-    if (!gl || !gl->HasFramebuffers()) return 0;
+    if (!gl || !gl->HasFramebuffers())
+        return 0;
     gl->genFramebuffers(1, &mFramebuffer);
     gl->bindFramebuffer(GL_FRAMEBUFFER_EXT, mFramebuffer);
     gl->framebufferTexture2D(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, mTexture, 0);

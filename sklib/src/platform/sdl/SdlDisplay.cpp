@@ -35,22 +35,37 @@ void Ortho(float m[16], float l, float r, float b, float t, float n, float f) {
 bool PrimitiveMode(int primitive, GLenum& mode) {
     mode = GL_POINTS;
     switch (primitive) {
-    case kPrimPointList: mode = GL_POINTS; return true;
-    case kPrimLineList: mode = GL_LINES; return true;
-    case kPrimLineStrip: mode = GL_LINE_STRIP; return true;
-    case kPrimTriangleList: mode = GL_TRIANGLES; return true;
-    case kPrimTriangleStrip: mode = GL_TRIANGLE_STRIP; return true;
-    case kPrimTriangleFan: mode = GL_TRIANGLE_FAN; return true;
-    default: return false;
+    case kPrimPointList:
+        mode = GL_POINTS;
+        return true;
+    case kPrimLineList:
+        mode = GL_LINES;
+        return true;
+    case kPrimLineStrip:
+        mode = GL_LINE_STRIP;
+        return true;
+    case kPrimTriangleList:
+        mode = GL_TRIANGLES;
+        return true;
+    case kPrimTriangleStrip:
+        mode = GL_TRIANGLE_STRIP;
+        return true;
+    case kPrimTriangleFan:
+        mode = GL_TRIANGLE_FAN;
+        return true;
+    default:
+        return false;
     }
 }
 
 bool HasExtension(const char* name) {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!all) return false;
+    if (!all)
+        return false;
     size_t length = std::strlen(name);
     for (const char* p = std::strstr(all, name); p; p = std::strstr(p + 1, name))
-        if ((p == all || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+        if ((p == all || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0'))
+            return true;
     return false;
 }
 
@@ -59,9 +74,13 @@ constexpr float kDepthRange2d = 1000.0f;
 
 } // namespace
 
-TSdlDisplay::~TSdlDisplay() { Shutdown(); }
+TSdlDisplay::~TSdlDisplay() {
+    Shutdown();
+}
 
-void TSdlDisplay::Shutdown() { DestroyContext(); }
+void TSdlDisplay::Shutdown() {
+    DestroyContext();
+}
 
 void TSdlDisplay::DestroyContext() {
     mToken.reset();
@@ -82,7 +101,8 @@ bool TSdlDisplay::CreateContext() {
     }
     SDL_GL_MakeCurrent(mWindow, mContext);
     SDL_GL_SetSwapInterval(0);
-    if (!mGl.Load()) Log("OpenGL: no framebuffer objects; drawing into textures is off");
+    if (!mGl.Load())
+        Log("OpenGL: no framebuffer objects; drawing into textures is off");
     mToken = std::make_shared<TGlContextToken>();
     mToken->functions = &mGl;
     mBgraColors = HasExtension("GL_EXT_vertex_array_bgra") || HasExtension("GL_ARB_vertex_array_bgra");
@@ -91,22 +111,25 @@ bool TSdlDisplay::CreateContext() {
     glGenTextures(1, &mWhiteTexture);
     glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
-    for (auto& m : mMatrices) Identity(m);
+    for (auto& m : mMatrices)
+        Identity(m);
     return true;
 }
 
 std::string TSdlDisplay::Describe() const {
-    if (!mContext) return "no display";
+    if (!mContext)
+        return "no display";
     auto text = [](GLenum name) {
         const char* s = reinterpret_cast<const char*>(glGetString(name));
         return std::string(s ? s : "?");
     };
-    return "Driver: '" + text(GL_VENDOR) + "' Description: '" + text(GL_RENDERER) + "' Version: '" +
-           text(GL_VERSION) + "'";
+    return "Driver: '" + text(GL_VENDOR) + "' Description: '" + text(GL_RENDERER) + "' Version: '" + text(GL_VERSION) +
+           "'";
 }
 
 bool TSdlDisplay::SetMode(int width, int height, bool fullScreen) {
-    if (!mWindow || width <= 0 || height <= 0) return false;
+    if (!mWindow || width <= 0 || height <= 0)
+        return false;
     mWidth = width;
     mHeight = height;
     if (SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -118,16 +141,19 @@ bool TSdlDisplay::SetMode(int width, int height, bool fullScreen) {
         SDL_SetWindowSize(mWindow, width, height);
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
-    if (!mContext && !CreateContext()) return false;
+    if (!mContext && !CreateContext())
+        return false;
     SDL_GL_MakeCurrent(mWindow, mContext);
     UpdateViewport();
     return true;
 }
 
 bool TSdlDisplay::Recreate() {
-    if (!mWindow) return false;
+    if (!mWindow)
+        return false;
     DestroyContext();
-    if (!CreateContext()) return false;
+    if (!CreateContext())
+        return false;
     UpdateViewport();
     return true;
 }
@@ -135,14 +161,16 @@ bool TSdlDisplay::Recreate() {
 TPoint TSdlDisplay::GetDesktopSize() const {
     SDL_DisplayMode mode{};
     int index = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
-    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0) return TPoint{0, 0};
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0)
+        return TPoint{0, 0};
     return TPoint{mode.w, mode.h};
 }
 
 int TSdlDisplay::GetDesktopBitsPerPixel() const {
     SDL_DisplayMode mode{};
     int index = mWindow ? SDL_GetWindowDisplayIndex(mWindow) : 0;
-    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0) return 32;
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0)
+        return 32;
     int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
     return bits > 0 ? bits : 32;
 }
@@ -169,7 +197,8 @@ void TSdlDisplay::UpdateViewport() {
 }
 
 TPoint TSdlDisplay::MapPointer(TPoint client) const {
-    if (mWindowW <= 0 || mWindowH <= 0 || mViewW <= 0 || mViewH <= 0) return client;
+    if (mWindowW <= 0 || mWindowH <= 0 || mViewW <= 0 || mViewH <= 0)
+        return client;
     // Window points to drawable pixels (high-density displays), then into the picture.
     double px = client.x * static_cast<double>(mDrawableW) / mWindowW;
     double py = client.y * static_cast<double>(mDrawableH) / mWindowH;
@@ -198,7 +227,8 @@ void TSdlDisplay::ToGl(const TRect& rect, int out[4]) const {
 }
 
 bool TSdlDisplay::BeginFrame() {
-    if (!mContext) return false;
+    if (!mContext)
+        return false;
     SDL_GL_MakeCurrent(mWindow, mContext);
     UpdateViewport();
     glDisable(GL_SCISSOR_TEST);
@@ -222,7 +252,8 @@ void TSdlDisplay::ApplyScissor() {
 }
 
 void TSdlDisplay::Clear(uint32_t argb) {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     TRect all{0, 0, mTarget ? mTarget->Width() : mWidth, mTarget ? mTarget->Height() : mHeight};
     int r[4];
     ToGl(all, r);
@@ -234,14 +265,17 @@ void TSdlDisplay::Clear(uint32_t argb) {
 }
 
 void TSdlDisplay::FillRect(const TRect& rect, uint32_t argb) {
-    if (!mContext || mWidth <= 0 || mHeight <= 0) return;
+    if (!mContext || mWidth <= 0 || mHeight <= 0)
+        return;
     int limitW = mTarget ? mTarget->Width() : mWidth, limitH = mTarget ? mTarget->Height() : mHeight;
     TRect clipped{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, limitW),
                   std::min(rect.bottom, limitH)};
-    if (clipped.IsEmpty()) return;
+    if (clipped.IsEmpty())
+        return;
     int r[4];
     ToGl(clipped, r);
-    if (r[2] <= 0 || r[3] <= 0) return;
+    if (r[2] <= 0 || r[3] <= 0)
+        return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(r[0], r[1], r[2], r[3]);
     SetClearColor(argb);
@@ -250,16 +284,19 @@ void TSdlDisplay::FillRect(const TRect& rect, uint32_t argb) {
 }
 
 void TSdlDisplay::EndFrame() {
-    if (mContext) SDL_GL_SwapWindow(mWindow);
+    if (mContext)
+        SDL_GL_SwapWindow(mWindow);
 }
 
 bool TSdlDisplay::ReadFrame(TPicture& picture) {
-    if (!mContext || mViewW <= 0 || mViewH <= 0) return false;
+    if (!mContext || mViewW <= 0 || mViewH <= 0)
+        return false;
     std::vector<uint8_t> rgba(static_cast<size_t>(mViewW) * mViewH * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(mViewX, mViewY, mViewW, mViewH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    if (glGetError() != GL_NO_ERROR) return false;
+    if (glGetError() != GL_NO_ERROR)
+        return false;
     picture.width = mViewW;
     picture.height = mViewH;
     picture.pixels.resize(static_cast<size_t>(mViewW) * mViewH);
@@ -275,7 +312,8 @@ bool TSdlDisplay::ReadFrame(TPicture& picture) {
 }
 
 void TSdlDisplay::SetDefaultState() {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     const GLfloat white[4] = {1, 1, 1, 1};
     const GLfloat direction[4] = {0, 0, 1, 0};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
@@ -302,12 +340,14 @@ void TSdlDisplay::SetDefaultState() {
     mBoundFlags = 0;
     BindTexture(nullptr);
     SetBlendMode(kBlendNormal, false);
-    for (auto& m : mMatrices) Identity(m);
+    for (auto& m : mMatrices)
+        Identity(m);
     LoadMatrices();
 }
 
 void TSdlDisplay::Set2dState() {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     mIn2d = true;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -322,7 +362,8 @@ void TSdlDisplay::Set2dState() {
 }
 
 void TSdlDisplay::Set3dState() {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     mIn2d = false;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -334,7 +375,8 @@ void TSdlDisplay::Set3dState() {
 }
 
 void TSdlDisplay::SetViewport(const TRect& rect) {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     int r[4];
     ToGl(rect, r);
     glViewport(r[0], r[1], r[2], r[3]);
@@ -342,8 +384,10 @@ void TSdlDisplay::SetViewport(const TRect& rect) {
 
 void TSdlDisplay::SetScissor(const TRect* rect) {
     mScissorOn = rect != nullptr;
-    if (rect) mScissor = *rect;
-    if (mContext) ApplyScissor();
+    if (rect)
+        mScissor = *rect;
+    if (mContext)
+        ApplyScissor();
 }
 
 void TSdlDisplay::SetProjection2d(const TRect& visible) {
@@ -354,13 +398,16 @@ void TSdlDisplay::SetProjection2d(const TRect& visible) {
         Ortho(mMatrices[kTransformProjection], l, r, t, b, -kDepthRange2d, kDepthRange2d);
     else
         Ortho(mMatrices[kTransformProjection], l, r, b, t, -kDepthRange2d, kDepthRange2d);
-    if (mContext) LoadMatrices();
+    if (mContext)
+        LoadMatrices();
 }
 
 void TSdlDisplay::SetTransform(ETransform which, const float matrix[16]) {
-    if (which < kTransformWorld || which > kTransformProjection) return;
+    if (which < kTransformWorld || which > kTransformProjection)
+        return;
     std::memcpy(mMatrices[which], matrix, sizeof(float) * 16);
-    if (mContext) LoadMatrices();
+    if (mContext)
+        LoadMatrices();
 }
 
 void TSdlDisplay::LoadMatrices() {
@@ -375,18 +422,29 @@ void TSdlDisplay::LoadMatrices() {
 void TSdlDisplay::SetBlendMode(int mode, bool alphaTarget) {
     mBlendMode = mode;
     mAlphaTarget = alphaTarget;
-    if (!mContext) return;
+    if (!mContext)
+        return;
     bool maskDrawing = alphaTarget && (mode == kBlendNormal || mode == kBlendSubtractive);
     glEnable(GL_BLEND);
     if (maskDrawing) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     } else {
         switch (mode) {
-        case kBlendOpaque: glDisable(GL_BLEND); break;
-        case kBlendAdditive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
-        case kBlendSubtractive: glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); break;
-        case kBlendMultiply: glBlendFunc(GL_ZERO, GL_SRC_COLOR); break;
-        default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+        case kBlendOpaque:
+            glDisable(GL_BLEND);
+            break;
+        case kBlendAdditive:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            break;
+        case kBlendSubtractive:
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+            break;
+        case kBlendMultiply:
+            glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+            break;
+        default:
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
         }
     }
     ApplyTextureStage();
@@ -427,7 +485,8 @@ void TSdlDisplay::ApplyTextureStage() {
 }
 
 void TSdlDisplay::SetCullMode(int mode) {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     // Clockwise on the screen (y down) is counter-clockwise in GL window space (y up).
     if (mode == 2) {
         glEnable(GL_CULL_FACE);
@@ -442,11 +501,13 @@ void TSdlDisplay::SetCullMode(int mode) {
 
 void TSdlDisplay::SetTextureFilter(int mode) {
     mFilter = mode == 0 ? 0 : 1;
-    if (mContext) ApplyTextureParameters();
+    if (mContext)
+        ApplyTextureParameters();
 }
 
 void TSdlDisplay::ApplyTextureParameters() {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     bool mipmapped = (mBoundFlags & kSurfaceMipmap) != 0;
     GLint mag = mFilter == 0 ? GL_NEAREST : GL_LINEAR;
     GLint min = mFilter == 0 ? (mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
@@ -459,10 +520,12 @@ void TSdlDisplay::ApplyTextureParameters() {
 }
 
 void TSdlDisplay::BindTexture(TDisplaySurface* surface) {
-    if (!mContext) return;
+    if (!mContext)
+        return;
     auto* gl = dynamic_cast<TGlSurface*>(surface);
     GLuint texture = gl ? gl->Texture() : mWhiteTexture;
-    if (gl) gl->SetRebind(&mBoundTexture);
+    if (gl)
+        gl->SetRebind(&mBoundTexture);
     mBoundTexture = texture;
     mBoundFlags = gl ? gl->Flags() : 0;
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -472,7 +535,8 @@ void TSdlDisplay::BindTexture(TDisplaySurface* surface) {
 
 EDrawResult TSdlDisplay::Draw(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount) {
     GLenum mode = GL_POINTS;
-    if (!mContext || !PrimitiveMode(primitive, mode) || !list.vertices || list.count <= 0) return EDrawResult::kFailed;
+    if (!mContext || !PrimitiveMode(primitive, mode) || !list.vertices || list.count <= 0)
+        return EDrawResult::kFailed;
     while (glGetError() != GL_NO_ERROR) {
     }
     const auto* base = static_cast<const uint8_t*>(list.vertices);
@@ -546,14 +610,15 @@ EDrawResult TSdlDisplay::Draw(int primitive, const TVertexList& list, const uint
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     GLenum error = glGetError();
-    if (error == GL_OUT_OF_MEMORY) return EDrawResult::kOutOfMemory;
+    if (error == GL_OUT_OF_MEMORY)
+        return EDrawResult::kOutOfMemory;
     return EDrawResult::kOk;
 }
 
-std::unique_ptr<TDisplaySurface> TSdlDisplay::CreateSurface(int width, int height, unsigned flags,
-                                                            bool& outOfMemory) {
+std::unique_ptr<TDisplaySurface> TSdlDisplay::CreateSurface(int width, int height, unsigned flags, bool& outOfMemory) {
     outOfMemory = false;
-    if (!mContext || width <= 0 || height <= 0) return nullptr;
+    if (!mContext || width <= 0 || height <= 0)
+        return nullptr;
     if (width > mMaxTextureSize || height > mMaxTextureSize) {
         Log("CreateSurface: %dx%d is larger than the device's %d", width, height, mMaxTextureSize);
         return nullptr;
@@ -567,7 +632,8 @@ std::unique_ptr<TDisplaySurface> TSdlDisplay::CreateSurface(int width, int heigh
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (flags & kSurfaceMipmap) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    if (flags & kSurfaceMipmap)
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
     // Surfaces start as transparent black.
     std::vector<uint32_t> zeros(static_cast<size_t>(width) * height, 0u);
     glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, zeros.data());
@@ -585,9 +651,11 @@ std::unique_ptr<TDisplaySurface> TSdlDisplay::CreateSurface(int width, int heigh
 
 bool TSdlDisplay::BeginRenderTarget(TDisplaySurface& surface) {
     auto* gl = dynamic_cast<TGlSurface*>(&surface);
-    if (!mContext || !gl || !mGl.HasFramebuffers()) return false;
+    if (!mContext || !gl || !mGl.HasFramebuffers())
+        return false;
     GLuint framebuffer = gl->Framebuffer();
-    if (!framebuffer) return false;
+    if (!framebuffer)
+        return false;
     mGl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer);
     mTarget = gl;
     glViewport(0, 0, gl->Width(), gl->Height());
@@ -596,7 +664,8 @@ bool TSdlDisplay::BeginRenderTarget(TDisplaySurface& surface) {
 }
 
 void TSdlDisplay::EndRenderTarget() {
-    if (!mContext || !mTarget) return;
+    if (!mContext || !mTarget)
+        return;
     mGl.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     mTarget = nullptr;
     glViewport(mViewX, mViewY, mViewW, mViewH);
