@@ -330,3 +330,25 @@ TEST_F(GlFixture, FpsBanner_ShowsTextOnItsBlackStrip) {
     if (std::getenv("SKERRY_KEEP_FRAMES"))
         WritePng(std::string(SKERRY_BINARY_DIR) + "/fps_banner.png", frame);
 }
+
+TEST_F(GlFixture, FullScreen_KeepsTheVirtualSizeAndTextures_AndMapsThePointerBack) {
+    // Without a window manager the X server never resizes the window, so the scaled pixels themselves cannot be
+    // checked here; the mode, the textures and the pointer mapping can.
+    auto texture = PatternTexture();
+    ASSERT_TRUE(texture);
+    ASSERT_TRUE(renderer->SetFullScreen(true));
+    ASSERT_TRUE(renderer->IsFullScreen());
+    EXPECT_EQ(renderer->GetSize(), (TPoint{kWidth, kHeight}));
+    ASSERT_TRUE(texture->Data().Surface()) << "textures come back after the switch";
+    ASSERT_TRUE(renderer->BeginDraw());
+    renderer->EndDraw();
+    // The middle of the desktop is the middle of the picture.
+    TPoint desktop = backend->GetDisplay().GetDesktopSize();
+    ASSERT_GT(desktop.x, kWidth);
+    TPoint middle = renderer->MapPointer(TPoint{desktop.x / 2, desktop.y / 2});
+    EXPECT_NEAR(middle.x, kWidth / 2, 1);
+    EXPECT_NEAR(middle.y, kHeight / 2, 1);
+    ASSERT_TRUE(renderer->SetFullScreen(false));
+    EXPECT_FALSE(renderer->IsFullScreen());
+    EXPECT_EQ(renderer->MapPointer(TPoint{10, 20}), (TPoint{10, 20}));
+}
