@@ -278,3 +278,21 @@ TEST_F(TextureFixture, QuadsInOneState_GoOutAsOneDraw_AStateChangeSplitsTheBatch
     renderer->End2d();
     renderer->EndDraw();
 }
+
+TEST_F(TextureFixture, TextureRebuiltMidFrame_IsBoundAgainBeforeItsNextDraw) {
+    WritePicture("c.png", 8, 8);
+    auto c = GetTexture("c");
+    ASSERT_TRUE(renderer->BeginDraw());
+    ASSERT_TRUE(renderer->Begin2d());
+    c->DrawAt(0, 0);
+    c->Release();
+    ASSERT_TRUE(c->Restore());
+    display.ClearCalls();
+    c->DrawAt(0, 0);
+    renderer->FlushBatch();
+    ASSERT_GE(display.Calls().size(), 2u);
+    EXPECT_EQ(display.Calls()[0], "BindTexture 8x8");
+    EXPECT_EQ(display.Calls().back(), "Draw 4 1 4 6");
+    renderer->End2d();
+    renderer->EndDraw();
+}

@@ -85,6 +85,7 @@ public:
     void SetTransform(ETransform which, const float matrix[16]);
     // Sends the quads collected so far; called before anything that changes what they would look like.
     void FlushBatch();
+    bool IsSurfaceBound(const TDisplaySurface* surface) const { return mBound && mBoundSurface == surface; }
     // A surface is going away: it is no longer the bound one.
     void ForgetSurface(const TDisplaySurface* surface);
 

@@ -123,7 +123,8 @@ void TTexture::Draw(const TDrawSpec& spec) {
         vertices[i] = TColorVertex{a * x + c * y + tx, b * x + d * y + ty, spec.depth, 0u, spec.color, 0u,
                                    corners[i][2],      corners[i][3]};
     }
-    if (renderer->GetTexture().get() != this)
+    // A texture rebuilt since it was bound has a new surface to bind.
+    if (renderer->GetTexture().get() != this || !renderer->IsSurfaceBound(mData.Surface()))
         renderer->SetTexture(shared_from_this());
     if (spec.blendMode != -1)
         renderer->SetBlendMode(spec.blendMode);
