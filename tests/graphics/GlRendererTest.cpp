@@ -77,6 +77,7 @@ struct GlFixture : ::testing::Test {
     }
     std::shared_ptr<TTexture> PatternTexture() {
         EXPECT_TRUE(WritePng(folder.File("pattern.png"), MakePicture(64, 48, TestPattern)));
+        folder.Sync();
         return GetTexture("pattern");
     }
 };

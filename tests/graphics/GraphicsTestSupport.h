@@ -2,8 +2,8 @@
 // and comparing a frame with a stored picture.
 #pragma once
 
+#include "core/FileIndex.h"
 #include "core/Log.h"
-#include "graphics/GraphicsFiles.h"
 #include "graphics/ImageDecoder.h"
 #include "platform/DisplayDevice.h"
 #include "platform/PictureFile.h"
@@ -50,26 +50,43 @@ private:
     std::string mPath;
 };
 
-// A fresh folder that stands for both the asset folder and the common data folder.
+// A fresh working folder with "assets", "user" and "common" below it, set as the file layer's folders for the
+// test's life. Pictures written into it are entered into the file index with Sync (WritePicture does it).
 class TScratchFolder {
 public:
     TScratchFolder() {
-        mPath = fs::temp_directory_path() /
+        mRoot = fs::temp_directory_path() /
                 ("skerry-graphics-" + std::to_string(::getpid()) + "-" + std::to_string(sCounter++));
-        fs::remove_all(mPath);
-        fs::create_directories(mPath);
-        graphicsfiles::SetFolders(mPath.string(), mPath.string());
+        fs::remove_all(mRoot);
+        for (const char* sub : {"assets", "user", "common"})
+            fs::create_directories(mRoot / sub);
+        mPrevious = fs::current_path();
+        fs::current_path(mRoot);
+        ResetFileIndex();
+        SetFileFolders((mRoot / "user").string(), (mRoot / "common").string(), (mRoot / "user").string());
     }
     ~TScratchFolder() {
-        graphicsfiles::SetFolders("", "");
+        ResetFileIndex();
+        SetFileFolders("", "", "");
+        fs::current_path(mPrevious);
         std::error_code ec;
-        fs::remove_all(mPath, ec);
+        fs::remove_all(mRoot, ec);
     }
-    std::string File(const std::string& name) const { return (mPath / name).string(); }
+    // A picture's path in the asset folder.
+    std::string File(const std::string& name) const { return (mRoot / "assets" / name).string(); }
+    std::string CommonFile(const std::string& name) const { return (mRoot / "common" / name).string(); }
+    // Enters the asset folder's files into the file index.
+    void Sync() const { ScanFolder(GetFileIndex(), "assets", ""); }
+    // Deletes an asset file and its index entry.
+    void Remove(const std::string& name) const {
+        fs::remove(mRoot / "assets" / name);
+        GetFileIndex().Remove(FileKey(name));
+    }
 
 private:
     static inline int sCounter = 0;
-    fs::path mPath;
+    fs::path mRoot;
+    fs::path mPrevious;
 };
 
 // A picture of width × height whose pixel (x, y) is colour(x, y) (ARGB).

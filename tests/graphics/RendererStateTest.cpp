@@ -201,7 +201,7 @@ TEST_F(RendererFixture, OutOfVideoMemory_SavedForNextRun_WhichStartsFullScreenAt
     renderer->OutOfVideoMemory();
     EXPECT_EQ(log.Count("OutOfVideoMemory triggered!"), 1);
 
-    std::ifstream saved(folder.File("display.xml"));
+    std::ifstream saved(folder.CommonFile("display.xml"));
     std::string xml((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     EXPECT_NE(xml.find("<Settings LowMemoryVideo=\"1\""), std::string::npos) << xml;
 

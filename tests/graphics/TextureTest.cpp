@@ -29,6 +29,7 @@ struct TextureFixture : ::testing::Test {
     }
     void WritePicture(const std::string& name, int width, int height, uint32_t (*colour)(int, int) = Pattern) {
         ASSERT_TRUE(WritePng(folder.File(name), MakePicture(width, height, colour)));
+        folder.Sync();
     }
     // Pixel (x, y) of a texture read through Lock.
     static uint32_t PixelOf(TTexture& texture, int x, int y) {
@@ -94,6 +95,7 @@ TEST_F(TextureFixture, Picture300x200_Gets512x256Surface_AndDrawsWithMatchingTex
 TEST_F(TextureFixture, AlphaOptionAndPlainName_ShareTheFileButNotTheAsset) {
     // A JPEG has no alpha of its own.
     ASSERT_TRUE(WriteJpeg(folder.File("ball.jpg"), MakePicture(16, 16, Pattern)));
+    folder.Sync();
     auto plain = GetTexture("ball");
     auto withAlpha = GetTexture("ball?alpha");
     ASSERT_TRUE(plain && withAlpha);
@@ -114,6 +116,7 @@ TEST_F(TextureFixture, NameWithoutExtension_FindsPngBeforeJpg) {
     WritePicture("both.png", 8, 8, [](int, int) { return 0xff00ff00u; });
     ASSERT_TRUE(WriteJpeg(folder.File("both.jpg"), MakePicture(8, 8, [](int, int) { return 0xffff0000u; })));
     ASSERT_TRUE(WriteJpeg(folder.File("photo.jpg"), MakePicture(8, 8, [](int, int) { return 0xff0000ffu; })));
+    folder.Sync();
     auto both = GetTexture("both");
     ASSERT_TRUE(both);
     EXPECT_EQ(PixelOf(*both, 2, 2), 0xff00ff00u);
@@ -124,14 +127,17 @@ TEST_F(TextureFixture, NameWithoutExtension_FindsPngBeforeJpg) {
 
     EXPECT_FALSE(GetTexture("missing"));
     std::ofstream(folder.File("notes.txt")) << "not a picture";
+    folder.Sync();
     EXPECT_FALSE(GetTexture("notes.txt"));
     EXPECT_EQ(log.Count("notes.txt is neither a PNG nor a JPEG picture"), 1);
     std::ofstream(folder.File("broken.png")) << "\x89PNG\r\n\x1a\nnonsense";
+    folder.Sync();
     EXPECT_FALSE(GetTexture("broken"));
 }
 
 TEST_F(TextureFixture, JpegWithPngMaskOfSameSide_TakesAlphaFromMaskRed) {
     ASSERT_TRUE(WriteJpeg(folder.File("photo.jpg"), MakePicture(32, 32, [](int, int) { return 0xff3366ccu; })));
+    folder.Sync();
     WritePicture("photo_mask.png", 32, 32,
                  [](int x, int) { return 0xff000000u | (uint32_t(x * 8) << 16) | 0x00ffffu; });
     auto masked = GetTexture("photo", "photo_mask", 0);
@@ -214,7 +220,7 @@ TEST_F(TextureFixture, ForcedDisplayRecreation_FileTexturesComeBack_BlankOnesCom
     EXPECT_EQ(renderer->TextureMemory(), 2 * 16 * 16);
 
     // A file that disappeared cannot come back; the texture stays empty without breaking the display.
-    std::filesystem::remove(folder.File("keep.png"));
+    folder.Remove("keep.png");
     file->Release();
     EXPECT_FALSE(file->Restore());
     EXPECT_EQ(log.Count("TDxTextureData::Restore: Failed to restore from file keep."), 1);

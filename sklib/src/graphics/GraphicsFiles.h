@@ -1,8 +1,8 @@
-// The file access the graphics code needs, in one place: whole logical files as bytes, existence checks,
-// writing a small settings file, and files registered from memory. Logical names: "common:x", "user:x",
-// "::x" (beside the program) and plain names in the asset folder.
+// The file access the graphics code needs, in one place, over the engine's file layer: whole logical files as
+// bytes, existence checks, writing a small settings file, and files registered from memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +14,7 @@ bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
 bool FileExists(const std::string& name);
 // Writes a whole logical file through a temporary file renamed into place; logs and answers false on failure.
 bool WriteWholeFile(const std::string& name, const std::string& text);
-// A file that lives in the program's memory under this logical name.
+// A file that lives in the program's memory under this logical name (the block is not copied: keep it alive).
 void RegisterMemoryFile(const std::string& name, const uint8_t* data, size_t size);
-// Where plain names and the "common:"/"user:" prefixes point when no platform is running (tests).
-void SetFolders(const std::string& assets, const std::string& common);
 
 } // namespace graphicsfiles

@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "core/WindowManager.h"
 #include "graphics/GraphicsFiles.h"
+#include "graphics/SystemCursor.h"
 #include "graphics/TextureCache.h"
 #include "platform/DisplayDevice.h"
 
@@ -126,6 +127,7 @@ bool TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, b
     }
 
     mInSetDisplay = true;
+    RegisterSystemCursor();
     ReleaseAssets();
     mWidth = width;
     mHeight = height;

@@ -12,9 +12,6 @@ const uint8_t kSystemCursorPng[] = {
 } // namespace
 
 void RegisterSystemCursor() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
+    // Registering again is harmless, and survives a rebuilt file index.
     graphicsfiles::RegisterMemoryFile("__systemcursor__.png", kSystemCursorPng, sizeof kSystemCursorPng);
 }
