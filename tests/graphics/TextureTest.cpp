@@ -2,10 +2,10 @@
 // records, pixel access and rebuilding after the display is re-created.
 #include "GraphicsTestSupport.h"
 
+#include "core/AssetManager.h"
 #include "graphics/Image.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
-#include "graphics/TextureCache.h"
 #include "platform/null/NullDisplay.h"
 
 using namespace graphicstest;
@@ -178,9 +178,11 @@ TEST_F(TextureFixture, BlankTexture_KeyFromAddress_GoneWithItsLastHolder) {
     char key[40];
     std::snprintf(key, sizeof key, "%lx:tex:r", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(blank.get())));
     EXPECT_EQ(blank->CacheKey(), key);
-    EXPECT_EQ(TTextureCache::Get().Find(key), blank);
+    EXPECT_EQ(AssetCast<TTexture>(GetAssetManager().Find(key)), blank);
+    EXPECT_TRUE(blank->IsKindOf(&TAsset::ClassId));
+    EXPECT_STREQ(blank->ClassName(), "TTexture");
     blank.reset();
-    EXPECT_FALSE(TTextureCache::Get().Find(key));
+    EXPECT_FALSE(GetAssetManager().Find(key));
     EXPECT_EQ(renderer->TextureMemory(), 0);
 }
 
@@ -222,7 +224,7 @@ TEST_F(TextureFixture, ForcedDisplayRecreation_FileTexturesComeBack_BlankOnesCom
     // A file that disappeared cannot come back; the texture stays empty without breaking the display.
     folder.Remove("keep.png");
     file->Release();
-    EXPECT_FALSE(file->Restore());
+    EXPECT_FALSE(file->Data().Restore());
     EXPECT_EQ(log.Count("TDxTextureData::Restore: Failed to restore from file keep."), 1);
     EXPECT_FALSE(renderer->IsBroken());
 }
@@ -292,7 +294,7 @@ TEST_F(TextureFixture, TextureRebuiltMidFrame_IsBoundAgainBeforeItsNextDraw) {
     ASSERT_TRUE(renderer->Begin2d());
     c->DrawAt(0, 0);
     c->Release();
-    ASSERT_TRUE(c->Restore());
+    ASSERT_TRUE(c->Data().Restore());
     display.ClearCalls();
     c->DrawAt(0, 0);
     renderer->FlushBatch();

@@ -2,6 +2,7 @@
 // textures, frame timing and the cursor.
 #include "graphics/Renderer.h"
 
+#include "core/AssetManager.h"
 #include "core/Log.h"
 #include "core/Platform.h"
 #include "graphics/FpsBanner.h"
@@ -32,6 +33,8 @@ TRenderer::TRenderer(TDisplayDevice& display) : mDisplay(display) {
 }
 
 TRenderer::~TRenderer() {
+    // The asset manager's display hooks point at this renderer.
+    GetAssetManager().SetDisplayHooks(nullptr, nullptr);
     mTexture.reset();
     mRenderTarget.reset();
     mCursor.reset();

@@ -2,12 +2,12 @@
 // broken display, the low-memory setting kept in "common:display.xml", and rebuilding textures.
 #include "graphics/Renderer.h"
 
+#include "core/AssetManager.h"
 #include "core/Log.h"
 #include "core/Platform.h"
 #include "core/WindowManager.h"
 #include "graphics/GraphicsFiles.h"
 #include "graphics/SystemCursor.h"
-#include "graphics/TextureCache.h"
 #include "platform/DisplayDevice.h"
 
 #include <cstdlib>
@@ -262,15 +262,20 @@ bool TRenderer::Restore() {
 }
 
 void TRenderer::ReleaseAssets() {
+    FlushBatch();
     mTexture.reset();
-    TTextureCache::Get().ReleaseAll();
+    GetAssetManager().ReleaseAssets();
 }
 
 void TRenderer::RestoreAssets() {
-    TTextureCache::Get().RestoreAll();
-    // Everything on the screen is drawn again on the next frame.
-    if (TWindowManager* windows = CurrentWindowManager())
-        windows->Invalidate();
+    // Every live asset rebuilds its display data, then everything on the screen is drawn again.
+    TAssetManager& assets = GetAssetManager();
+    assets.SetDisplayHooks([this] { return mCreated && !mBroken; },
+                           [] {
+                               if (TWindowManager* windows = CurrentWindowManager())
+                                   windows->Invalidate();
+                           });
+    assets.RestoreAssets();
 }
 
 void TRenderer::OutOfVideoMemory() {

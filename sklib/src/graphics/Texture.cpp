@@ -1,9 +1,9 @@
 // Texture creation through the cache, and drawing as a triangle fan of four vertices.
 #include "graphics/Texture.h"
 
+#include "core/AssetManager.h"
 #include "core/Log.h"
 #include "graphics/Renderer.h"
-#include "graphics/TextureCache.h"
 #include "platform/DrawTypes.h"
 
 #include <cmath>
@@ -31,14 +31,14 @@ unsigned DataFlags(int options) {
 
 std::shared_ptr<TTexture> LoadShared(const std::string& key, const std::string& name, const std::string& mask,
                                      int options) {
-    TTextureCache& cache = TTextureCache::Get();
-    if (auto texture = cache.Find(key))
+    TAssetManager& cache = GetAssetManager();
+    if (auto texture = AssetCast<TTexture>(cache.Find(key)))
         return texture;
     auto texture = std::make_shared<TTexture>(DataFlags(options));
     if (!texture->Data().Load(name, mask))
         return nullptr;
     texture->SetCacheKey(key);
-    cache.Insert(key, texture);
+    cache.Register(key, texture);
     return texture;
 }
 
@@ -47,7 +47,7 @@ std::shared_ptr<TTexture> LoadShared(const std::string& key, const std::string& 
 TTexture::~TTexture() {
     // A blank texture's key is made from its address; nobody can find it again.
     if (mData.FileName().empty() && !mCacheKey.empty())
-        TTextureCache::Get().Remove(mCacheKey);
+        GetAssetManager().Forget(mCacheKey, this);
 }
 
 std::string TTexture::MakeCacheKey(const std::string& name, int options) {
@@ -81,7 +81,7 @@ std::shared_ptr<TTexture> CreateTexture(int width, int height, bool alpha) {
     char key[40];
     std::snprintf(key, sizeof key, "%lx:tex:r", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(texture.get())));
     texture->SetCacheKey(key);
-    TTextureCache::Get().Insert(key, texture);
+    GetAssetManager().Register(key, texture);
     return texture;
 }
 
@@ -125,7 +125,7 @@ void TTexture::Draw(const TDrawSpec& spec) {
     }
     // A texture rebuilt since it was bound has a new surface to bind.
     if (renderer->GetTexture().get() != this || !renderer->IsSurfaceBound(mData.Surface()))
-        renderer->SetTexture(shared_from_this());
+        renderer->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
     if (spec.blendMode != -1)
         renderer->SetBlendMode(spec.blendMode);
     renderer->DrawVertices(kPrimTriangleFan, TVertexList{kVertexColored, vertices, 4});

@@ -1,7 +1,8 @@
 // TTexture: the engine's picture asset, a PNG or JPEG picture (or a blank one to draw into) held by the
-// display and drawn as a textured quad. Shared through the texture cache by its cache key.
+// display and drawn as a textured quad. Shared through the asset manager by its cache key.
 #pragma once
 
+#include "core/Asset.h"
 #include "core/Types.h"
 #include "graphics/DrawSpec.h"
 #include "graphics/TextureData.h"
@@ -9,21 +10,23 @@
 #include <memory>
 #include <string>
 
-class TTexture : public std::enable_shared_from_this<TTexture> {
+class TTexture : public TAsset {
 public:
+    static std::shared_ptr<TAsset> ClassId() { return std::make_shared<TTexture>(TTextureData::kDetectAlpha); }
+
     // GetTexture options.
     enum : int { kMipmap = 1, kForceAlpha = 2, kForceNoAlpha = 4 };
 
     explicit TTexture(unsigned dataFlags) : mData(dataFlags) {}
-    virtual ~TTexture();
+    ~TTexture() override;
     TTexture(const TTexture&) = delete;
     TTexture& operator=(const TTexture&) = delete;
 
-    virtual const char* ClassName() const { return "TTexture"; }
-    virtual bool IsKindOf(const std::string& className) const { return className == "TTexture"; }
-    // Drops the display surface (before the display is re-created) and rebuilds it.
-    virtual void Release() { mData.Release(); }
-    virtual bool Restore() { return mData.Restore(); }
+    const char* ClassName() const override { return "TTexture"; }
+    bool IsKindOf(TAssetClassId id) const override { return id == &TTexture::ClassId || TAsset::IsKindOf(id); }
+    // Drops the display surface (before the display is re-created) and rebuilds it (failures are logged).
+    void Release() override { mData.Release(); }
+    void Restore() override { mData.Restore(); }
     virtual void Draw(const TDrawSpec& spec);
     // Draws the whole picture at (x, y), scaled and rotated (radians) about its top-left corner.
     virtual void DrawAt(float x, float y, float scaleX = 1.0f, float scaleY = 1.0f, float rotation = 0.0f,
