@@ -161,21 +161,21 @@ TEST_F(GlFixture, TexturedQuads_MatchStoredPicture) {
     ASSERT_TRUE(texture);
     Begin(0xff203040u);
     texture->DrawAt(2, 2);
-    texture->DrawAt(70, 2, 1, 1, 0, TDrawSpec::kFlipHorizontal);
-    texture->DrawAt(2, 56, 1, 1, 0, TDrawSpec::kFlipVertical);
-    TDrawSpec spec;
-    spec.flags = TDrawSpec::kSourceRect;
-    spec.source = TRect{0, 0, 24, 24};
-    spec.position = TVec2{70, 56};
-    spec.scale = TVec2{2, 2};
-    spec.color = 0xc0ffa0a0u;
-    texture->Draw(spec);
-    TDrawSpec turned;
-    turned.position = TVec2{130, 60};
-    turned.rotation = 0.5f;
-    turned.scale = TVec2{0.5f, 0.5f};
-    turned.blendMode = kBlendAdditive;
-    texture->Draw(turned);
+    texture->DrawAt(70, 2, 1, 1, 0, TDrawRecord::kFlipHorizontal);
+    texture->DrawAt(2, 56, 1, 1, 0, TDrawRecord::kFlipVertical);
+    TDrawRecord record;
+    record.flags = TDrawRecord::kSourceRect;
+    record.source = TRect{0, 0, 24, 24};
+    record.position = TVec2{70, 56};
+    record.scale = TVec2{2, 2};
+    record.color = 0xc0ffa0a0u;
+    texture->Draw(record);
+    TDrawRecord turnedRecord;
+    turnedRecord.position = TVec2{130, 60};
+    turnedRecord.rotation = 0.5f;
+    turnedRecord.scale = TVec2{0.5f, 0.5f};
+    turnedRecord.blendMode = kBlendAdditive;
+    texture->Draw(turnedRecord);
     ExpectMatchesGolden(Finish(), "textured_quads", 2, kWidth * kHeight / 200);
 }
 

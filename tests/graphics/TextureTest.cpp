@@ -75,12 +75,12 @@ TEST_F(TextureFixture, Picture300x200_Gets512x256Surface_AndDrawsWithMatchingTex
     EXPECT_EQ(display.Calls().back(), "Draw 4 1 4 6");
 
     // A source rectangle, flipped both ways, with colour and blend mode.
-    TDrawSpec spec;
-    spec.flags = TDrawSpec::kSourceRect | TDrawSpec::kFlipHorizontal | TDrawSpec::kFlipVertical;
-    spec.source = TRect{64, 32, 128, 96};
-    spec.color = 0x80ff0000u;
-    spec.blendMode = kBlendAdditive;
-    texture->Draw(spec);
+    TDrawRecord record;
+    record.flags = TDrawRecord::kSourceRect | TDrawRecord::kFlipHorizontal | TDrawRecord::kFlipVertical;
+    record.source = TRect{64, 32, 128, 96};
+    record.color = 0x80ff0000u;
+    record.blendMode = kBlendAdditive;
+    texture->Draw(record);
     renderer->FlushBatch();
     EXPECT_FLOAT_EQ(display.LastVertices()[0].u, 128.0f / 512);
     EXPECT_FLOAT_EQ(display.LastVertices()[0].v, 96.0f / 256);

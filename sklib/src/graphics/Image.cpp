@@ -26,10 +26,10 @@ void TImage::Draw(TPoint at, uint32_t color) const {
     bool began = !renderer->Is2d() && renderer->Begin2d();
     if (!renderer->Is2d())
         return;
-    TDrawSpec spec;
-    spec.position = TVec2{static_cast<float>(at.x), static_cast<float>(at.y)};
-    spec.color = color;
-    mTexture->Draw(spec);
+    TDrawRecord record;
+    record.position = TVec2{static_cast<float>(at.x), static_cast<float>(at.y)};
+    record.color = color;
+    mTexture->Draw(record);
     if (began)
         renderer->End2d();
 }

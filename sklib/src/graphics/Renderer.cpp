@@ -183,12 +183,12 @@ void TRenderer::FillRect(const TRect& rect, uint32_t argb, const std::shared_ptr
     bool was2d = mIn2d;
     if (!was2d && !Begin2d())
         return;
-    TDrawSpec spec;
-    spec.position = TVec2{static_cast<float>(rect.left), static_cast<float>(rect.top)};
-    spec.scale = TVec2{texture->Width() > 0 ? static_cast<float>(rect.Width()) / texture->Width() : 1.0f,
-                       texture->Height() > 0 ? static_cast<float>(rect.Height()) / texture->Height() : 1.0f};
-    spec.color = argb;
-    texture->Draw(spec);
+    TDrawRecord record;
+    record.position = TVec2{static_cast<float>(rect.left), static_cast<float>(rect.top)};
+    record.scale = TVec2{texture->Width() > 0 ? static_cast<float>(rect.Width()) / texture->Width() : 1.0f,
+                         texture->Height() > 0 ? static_cast<float>(rect.Height()) / texture->Height() : 1.0f};
+    record.color = argb;
+    texture->Draw(record);
     if (!was2d)
         End2d();
 }

@@ -42,10 +42,10 @@ void TTextSurface::Draw(TRenderer& renderer, int x, int y, uint32_t argb) const 
     bool began = !renderer.Is2d() && renderer.Begin2d();
     if (!renderer.Is2d())
         return;
-    TDrawSpec spec;
-    spec.position = TVec2{static_cast<float>(x), static_cast<float>(y)};
-    spec.color = argb;
-    mTexture->Draw(spec);
+    TDrawRecord record;
+    record.position = TVec2{static_cast<float>(x), static_cast<float>(y)};
+    record.color = argb;
+    mTexture->Draw(record);
     if (began)
         renderer.End2d();
 }

@@ -85,59 +85,59 @@ std::shared_ptr<TTexture> CreateTexture(int width, int height, bool alpha) {
     return texture;
 }
 
-void TTexture::Draw(const TDrawSpec& spec) {
+void TTexture::Draw(const TDrawRecord& record) {
     TRenderer* renderer = TRenderer::Current();
     if (!renderer || !renderer->Is2d() || !mData.Surface() || (mData.Flags() & TTextureData::kPlain))
         return;
 
     TRect source{0, 0, Width(), Height()};
-    if (spec.flags & TDrawSpec::kSourceRect)
-        source = spec.source;
+    if (record.flags & TDrawRecord::kSourceRect)
+        source = record.source;
     float w = static_cast<float>(source.Width()), h = static_cast<float>(source.Height());
 
     // The transform: an explicit matrix, or scale, then rotation, then position.
     float a, b, c, d, tx, ty;
-    if (spec.flags & TDrawSpec::kMatrix) {
-        a = spec.matrix[0], b = spec.matrix[1], c = spec.matrix[2], d = spec.matrix[3];
-        tx = spec.matrix[4], ty = spec.matrix[5];
+    if (record.flags & TDrawRecord::kMatrix) {
+        a = record.matrix[0], b = record.matrix[1], c = record.matrix[2], d = record.matrix[3];
+        tx = record.matrix[4], ty = record.matrix[5];
     } else {
         float cosR = 1.0f, sinR = 0.0f;
-        if (spec.rotation != 0.0f)
-            cosR = std::cos(spec.rotation), sinR = std::sin(spec.rotation);
-        a = cosR * spec.scale.x, b = sinR * spec.scale.x;
-        c = -sinR * spec.scale.y, d = cosR * spec.scale.y;
-        tx = spec.position.x, ty = spec.position.y;
+        if (record.rotation != 0.0f)
+            cosR = std::cos(record.rotation), sinR = std::sin(record.rotation);
+        a = cosR * record.scale.x, b = sinR * record.scale.x;
+        c = -sinR * record.scale.y, d = cosR * record.scale.y;
+        tx = record.position.x, ty = record.position.y;
     }
 
     float sw = static_cast<float>(mData.SurfaceWidth()), sh = static_cast<float>(mData.SurfaceHeight());
     float u0 = source.left / sw, u1 = source.right / sw, v0 = source.top / sh, v1 = source.bottom / sh;
-    if (spec.flags & TDrawSpec::kFlipHorizontal)
+    if (record.flags & TDrawRecord::kFlipHorizontal)
         std::swap(u0, u1);
-    if (spec.flags & TDrawSpec::kFlipVertical)
+    if (record.flags & TDrawRecord::kFlipVertical)
         std::swap(v0, v1);
 
     const float corners[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {w, h, u1, v1}, {0, h, u0, v1}};
     TColorVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         float x = corners[i][0], y = corners[i][1];
-        vertices[i] = TColorVertex{a * x + c * y + tx, b * x + d * y + ty, spec.depth, 0u, spec.color, 0u,
+        vertices[i] = TColorVertex{a * x + c * y + tx, b * x + d * y + ty, record.depth, 0u, record.color, 0u,
                                    corners[i][2],      corners[i][3]};
     }
     // A texture rebuilt since it was bound has a new surface to bind.
     if (renderer->GetTexture().get() != this || !renderer->IsSurfaceBound(mData.Surface()))
         renderer->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
-    if (spec.blendMode != -1)
-        renderer->SetBlendMode(spec.blendMode);
+    if (record.blendMode != -1)
+        renderer->SetBlendMode(record.blendMode);
     renderer->DrawVertices(kPrimTriangleFan, TVertexList{kVertexColored, vertices, 4});
 }
 
 void TTexture::DrawAt(float x, float y, float scaleX, float scaleY, float rotation, int flags) {
-    TDrawSpec spec;
-    spec.position = TVec2{x, y};
-    spec.scale = TVec2{scaleX, scaleY};
-    spec.rotation = rotation;
-    spec.flags = flags & ~(TDrawSpec::kMatrix | TDrawSpec::kSourceRect);
-    Draw(spec);
+    TDrawRecord record;
+    record.position = TVec2{x, y};
+    record.scale = TVec2{scaleX, scaleY};
+    record.rotation = rotation;
+    record.flags = flags & ~(TDrawRecord::kMatrix | TDrawRecord::kSourceRect);
+    Draw(record);
 }
 
 bool TTexture::CopyRect(int x, int y, const TRect* rect, TTexture& target) {

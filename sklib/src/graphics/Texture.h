@@ -4,7 +4,7 @@
 
 #include "core/Asset.h"
 #include "core/Types.h"
-#include "graphics/DrawSpec.h"
+#include "graphics/DrawRecord.h"
 #include "graphics/TextureData.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ public:
     // Drops the display surface (before the display is re-created) and rebuilds it (failures are logged).
     void Release() override { mData.Release(); }
     void Restore() override { mData.Restore(); }
-    virtual void Draw(const TDrawSpec& spec);
+    virtual void Draw(const TDrawRecord& record);
     // Draws the whole picture at (x, y), scaled and rotated (radians) about its top-left corner.
     virtual void DrawAt(float x, float y, float scaleX = 1.0f, float scaleY = 1.0f, float rotation = 0.0f,
                         int flags = 0);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct TDrawSpec {
+struct TDrawRecord {
     enum : int {
         kFlipHorizontal = 1,
         kFlipVertical = 2,
