@@ -4,11 +4,13 @@
 #include "Version.h"
 #include "core/Application.h"
 #include "core/Config.h"
+#include "core/Log.h"
 #include "core/Platform.h"
 #include "core/StringTable.h"
 #include "core/ScriptBindings.h"
 #include "core/WindowManager.h"
 #include "core/WindowScript.h"
+#include "graphics/Texture.h"
 
 int GameEntry(int argc, char** argv) {
     SetConfig("gamename", "Vexlies");
@@ -29,6 +31,10 @@ void GameMainCallback(TPlatform& platform) {
     platform.SetWindowTitle(platform.GetStringTable().GetString("windowtitle"));
 
     platform.SetDisplay(800, 600, false);
+    // The game's own pointer, its tip one pixel in from the corner.
+    auto cursor = GetTexture("cursor/cursor");
+    if (!cursor) Log("ERROR: Cannot load the pointer picture cursor/cursor");
+    platform.SetCursor(cursor, 1, 1, false);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())

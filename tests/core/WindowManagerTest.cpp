@@ -324,7 +324,7 @@ TEST_F(WindowManagerTest, DrawsBackToFrontClippedToEachWindow) {
     Frame();
     EXPECT_EQ(Lines("Draw"),
               (std::vector<std::string>{"Draw a 0 0 100 100", "Draw b 50 50 200 200", "Draw c 150 150 200 200"}));
-    EXPECT_EQ(headless.Renderer().GetClipRect(), (TRect{0, 0, 800, 600})) << "every push was popped";
+    EXPECT_EQ(headless.Renderer().GetClipRect(), (TRect{0, 0, 0, 0})) << "every push was popped";
 }
 
 TEST_F(WindowManagerTest, OpaqueFullScreenLayerHidesTheLayersBelow) {

@@ -32,7 +32,13 @@ TPlatform::~TPlatform() {
     if (gCurrentPlatform == this) gCurrentPlatform = nullptr;
 }
 
-void TPlatform::GetEvent(TPlatformEvent& event) { mData.pump->GetEvent(event); }
+void TPlatform::GetEvent(TPlatformEvent& event) {
+    mData.pump->GetEvent(event);
+    // Replayed pointer events place the drawn cursor, so screenshots do not depend on the real pointer.
+    bool pointer = event.kind == kEventLeftDown || event.kind == kEventOtherButton || event.kind == kEventLeftUp ||
+                   event.kind == kEventMouseMove || event.kind == kEventMouseHover;
+    if (pointer && mData.automation && mData.renderer) mData.renderer->NoteReplayedPointer(TPoint{event.x, event.y});
+}
 
 void TPlatform::SetWindowTitle(const std::string& title) { mData.backend->SetWindowTitle(title); }
 
@@ -41,6 +47,7 @@ std::string TPlatform::GetWindowTitle() const { return mData.backend->GetWindowT
 void TPlatform::SetCursor(std::shared_ptr<TTexture> image, int hotX, int hotY, bool useSystemCursor) {
     mCursor = std::move(image);
     mCursorHotSpot = TPoint{hotX, hotY};
+    if (mData.renderer) mData.renderer->SetCursor(useSystemCursor ? nullptr : mCursor, mCursorHotSpot);
     mData.backend->ShowSystemCursor(useSystemCursor || !mCursor);
 }
 

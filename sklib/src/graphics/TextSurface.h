@@ -1,14 +1,15 @@
-// Where a painted text goes to be drawn: the picture becomes a texture and is drawn as one quad per frame.
-// Until textures exist in the engine this keeps the pixels and draws nothing; it is the single place that
-// changes when they arrive: a blank texture of the picture's size filled through Lock/Unlock, drawn with its
-// quad, and filled again from the kept pixels after the display is re-created (blank textures come back blank).
+// Where a painted text goes to be drawn: the picture becomes a blank texture of its size filled through
+// Lock/Unlock and drawn with one quad per frame; after the display is re-created (blank textures come back
+// blank) it is filled again from the kept pixels.
 #pragma once
 
 #include "platform/DisplayDevice.h"
 
 #include <cstdint>
+#include <memory>
 
 class TRenderer;
+class TTexture;
 
 class TTextSurface {
 public:
@@ -20,5 +21,11 @@ public:
     const TPicture& GetPicture() const { return mPicture; }
 
 private:
+    // Makes the texture current with the picture; false when there is no display to hold it.
+    bool Prepare() const;
+
     TPicture mPicture;
+    mutable std::shared_ptr<TTexture> mTexture;
+    mutable uint64_t mFilledGeneration = 0;
+    mutable bool mStale = true;
 };
