@@ -1,6 +1,7 @@
 // The window script on the headless platform: windows built from tables, modal layers opened and closed by
 // scripts, messages and commands reaching the waiting script.
 #include "core/FileIndex.h"
+#include "core/Image.h"
 #include "core/Log.h"
 #include "core/LuaObject.h"
 #include "core/Message.h"
@@ -223,4 +224,35 @@ TEST_F(TWindowScriptFixture, TypeNamesMustBePlainIdentifiers) {
     EXPECT_NE(Log().find("is not a usable type name"), std::string::npos);
     script->RegisterWindowType("Panel_2", &TWindow::Create);
     EXPECT_NE(script->FindWindowType("Panel_2"), nullptr);
+}
+
+TEST_F(TWindowScriptFixture, BitmapsShowTheirPictures) {
+    std::ifstream in(std::string(SKERRY_SOURCE_DIR) + "/assets/cursor/cursor.png", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    texts.push_back(bytes.str());
+    RegisterMemoryFile("pictures/pointer_for_bitmap_test.png", texts.back().data(), texts.back().size());
+    ASSERT_TRUE(Run(R"(
+        MakeDialog {
+            Bitmap { name = 'pic', image = 'pictures/pointer_for_bitmap_test', x = 5, y = 6 },
+            Bitmap { name = 'faded', image = 'pictures/pointer_for_bitmap_test', scale = 2, alpha = 0.5 },
+            Bitmap { name = 'broken', image = 'pictures/no_such_picture' },
+        }
+        loaded = ImageLoaded('pic'); brokenLoaded = ImageLoaded('broken'); plain = ImageLoaded('nothing')
+    )"));
+    TWindow* pic = Top()->FindChildByName("pic", -1);
+    TWindow* faded = Top()->FindChildByName("faded", -1);
+    ASSERT_TRUE(pic && faded);
+    ASSERT_TRUE(pic->IsKindOf(&TImage::Create));
+    TPoint size = static_cast<TImage*>(pic)->GetSize();
+    EXPECT_GT(size.x, 0);
+    EXPECT_EQ(pic->GetFrame(), (TRect{5, 6, 5 + size.x, 6 + size.y}));
+    EXPECT_EQ(faded->Width(), 2 * size.x);
+    EXPECT_TRUE(pic->HasFlag(kWindowOpaque));
+    EXPECT_FALSE(faded->HasFlag(kWindowOpaque));
+    EXPECT_EQ(Global("loaded"), "true");
+    EXPECT_EQ(Global("brokenLoaded"), "false");
+    EXPECT_EQ(Global("plain"), "false");
+    ASSERT_TRUE(Run("SetBitmap('broken', 'pictures/pointer_for_bitmap_test'); nowLoaded = ImageLoaded('broken')"));
+    EXPECT_EQ(Global("nowLoaded"), "true");
 }

@@ -3,7 +3,7 @@
 #include "GraphicsTestSupport.h"
 
 #include "core/AssetManager.h"
-#include "graphics/Image.h"
+#include "core/Image.h"
 #include "graphics/Renderer.h"
 #include "graphics/Texture.h"
 #include "platform/null/NullDisplay.h"
@@ -236,7 +236,7 @@ TEST_F(TextureFixture, Image_DrawsItsTexture) {
     ASSERT_TRUE(image.SetImage("logo"));
     EXPECT_EQ(image.GetSize(), (TPoint{40, 30}));
     ASSERT_TRUE(renderer->BeginDraw());
-    image.Draw(TPoint{5, 6}); // Ending 2-D sends the quad
+    image.DrawAt(TPoint{5, 6}); // Ending 2-D sends the quad
     ASSERT_EQ(display.LastVertices().size(), 4u);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].x, 45);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].y, 36);

@@ -4,6 +4,7 @@
 
 #include "core/Config.h"
 #include "core/EmbeddedScripts.h"
+#include "core/Image.h"
 #include "core/Log.h"
 #include "core/LuaExport.h"
 #include "core/LuaMessage.h"
@@ -109,7 +110,7 @@ int HandleGetMessage(lua_State* L) {
 
 TWindowScript::TWindowScript(TWindowManager& manager) : mManager(manager) {
     ExportFunctions();
-    RegisterWindowType("Bitmap", &TWindow::Create);
+    RegisterWindowType("Bitmap", &TImage::Create);
     RegisterWindowType("Button", &TWindow::Create);
     RegisterWindowType("Text", &TWindow::Create);
     RegisterWindowType("TextEdit", &TWindow::Create);
@@ -294,7 +295,11 @@ std::string TWindowScript::GetLabel(std::string name) {
 
 void TWindowScript::SetLabel(std::string, std::string) {}
 
-void TWindowScript::SetBitmap(std::string, std::string, double) {}
+void TWindowScript::SetBitmap(std::string name, std::string image, double scale) {
+    TWindow* window = FindFromTop(name);
+    if (window && window->IsKindOf(&TImage::Create))
+        static_cast<TImage*>(window)->SetImage(image, static_cast<float>(scale));
+}
 
 void TWindowScript::SetPositionOf(std::string name, int x, int y) {
     TWindow* window = FindFromTop(name);
@@ -414,7 +419,10 @@ void TWindowScript::DoFitToChildren() {
     if (TWindow* parent = GetCurrentParent()) parent->FitToChildren();
 }
 
-bool TWindowScript::ImageLoaded(std::string) { return false; }
+bool TWindowScript::ImageLoaded(std::string name) {
+    TWindow* window = FindFromTop(name);
+    return window && window->IsKindOf(&TImage::Create) && static_cast<TImage*>(window)->IsLoaded();
+}
 
 bool TWindowScript::StartMovie(std::string file, bool, bool) {
     Log("StartMovie %s: movies cannot be played in this build", file.c_str());
