@@ -1,10 +1,5 @@
--- Vexlies: the first script of a session. It runs as the window script's coroutine for the whole session
--- and takes the messages that no window handled.
+-- Vexlies: the first script of a session. It runs as the window script's coroutine for the whole session:
+-- it opens the title screen and keeps it, taking the messages that no window handled, until the program ends.
 return function()
-    while true do
-        local message = WaitForMessage()
-        if message then
-            gLastMessage = message
-        end
-    end
+    DoMainWindow('scripts/title.lua')
 end

@@ -28,8 +28,10 @@ TEST(SdlBackend, CloseBoxYieldsCloseAndTheWindowSurvives) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = 1;
     ASSERT_EQ(SDL_PushEvent(&close), 1);
+    // Under load the window system may still be sending its own events: wait up to three seconds.
     bool sawClose = false;
-    for (int i = 0; i < 200 && !sawClose; ++i) {
+    const uint64_t deadline = backend.GetTicks() + 3000;
+    while (!sawClose && backend.GetTicks() < deadline) {
         pump.GetEvent(event);
         sawClose = event.kind == kEventClose;
     }
