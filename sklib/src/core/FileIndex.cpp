@@ -135,8 +135,11 @@ void ReadExclusionList(TFileIndex& index) {
     }
 }
 
-// Mounts every archive of the asset folder tree (before any loose file is entered).
-void MountArchivesBelow(TFileIndex& index, const std::string& folder, const std::string& stem, TVisited& visited) {
+// Walks a folder tree, skipping excluded keys, and hands every file that is not a folder to the action with
+// its key and disk path.
+template <class TAction>
+void WalkFiles(TFileIndex& index, const std::string& folder, const std::string& stem, TVisited& visited,
+               const TAction& action) {
     if (!FirstVisit(folder, visited))
         return;
     for (const auto& entry : ListFolder(folder)) {
@@ -147,27 +150,27 @@ void MountArchivesBelow(TFileIndex& index, const std::string& folder, const std:
         std::string path = folder + "/" + name;
         std::error_code ec;
         if (entry.is_directory(ec))
-            MountArchivesBelow(index, path, key + "/", visited);
-        else if (Lower(name).find(".skp") != std::string::npos && IsRegularFile(path))
-            MountFlatFile(index, "::" + path);
+            WalkFiles(index, path, key + "/", visited, action);
+        else
+            action(entry, key, path);
     }
 }
 
+// Mounts every archive of the asset folder tree (before any loose file is entered).
+void MountArchivesBelow(TFileIndex& index, const std::string& folder, const std::string& stem, TVisited& visited) {
+    WalkFiles(index, folder, stem, visited, [&index](const auto&, const std::string& key, const std::string& path) {
+        std::string name = key.substr(key.rfind('/') + 1);
+        if (name.find(".skp") != std::string::npos && IsRegularFile(path))
+            MountFlatFile(index, "::" + path);
+    });
+}
+
 void EnterFiles(TFileIndex& index, const std::string& folder, const std::string& stem, TVisited& visited) {
-    if (!FirstVisit(folder, visited))
-        return;
-    for (const auto& entry : ListFolder(folder)) {
-        std::string name = entry.path().filename().string();
-        std::string key = stem + Lower(name);
-        if (index.IsExcluded(key))
-            continue;
-        std::string path = folder + "/" + name;
+    WalkFiles(index, folder, stem, visited, [&index](const auto& entry, const std::string& key, const std::string& path) {
         std::error_code ec;
-        if (entry.is_directory(ec))
-            EnterFiles(index, path, key + "/", visited);
-        else if (entry.is_regular_file(ec))
+        if (entry.is_regular_file(ec))
             index.Set(key, path);
-    }
+    });
 }
 
 bool ReadInt32(TFile& file, int32_t& value) {

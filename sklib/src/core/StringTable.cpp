@@ -4,6 +4,7 @@
 #include "core/File.h"
 #include "core/FileIndex.h"
 #include "core/Log.h"
+#include "core/Utf8.h"
 #include "core/XmlNode.h"
 
 #include <algorithm>
@@ -12,24 +13,6 @@
 #include <system_error>
 
 namespace {
-
-void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xc0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xe0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xf0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (cp & 0x3f));
-    }
-}
 
 // The five named entities and numeric references; anything else is kept as written.
 std::string DecodeEntities(const std::string& text) {

@@ -1,6 +1,8 @@
 // The wide-string userdata: construction, conversions and its metamethods.
 #include "core/WideString.h"
 
+#include "core/Utf8.h"
+
 #include <lua.hpp>
 
 #include <cstring>
@@ -151,21 +153,7 @@ std::string WideToUtf8(const std::u16string& text) {
             cp = 0x10000 + ((cp - 0xd800) << 10) + (text[i + 1] - 0xdc00);
             ++i;
         }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xc0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xe0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (cp & 0x3f));
-        }
+        AppendUtf8(out, cp);
     }
     return out;
 }
