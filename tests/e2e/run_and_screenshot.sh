@@ -9,4 +9,7 @@ grep -q ': Shutting down$' "$logfile" || fail "no orderly shutdown"
 [ -f "$work/shot.png" ] || fail "no screenshot"
 size=$(png_size "$work/shot.png")
 [ "$size" = "800x600" ] || fail "screenshot is $size, expected 800x600"
-echo "ok: window 800x600, log written, clean exit"
+# The title screen's pictures were drawn: a black or empty frame compresses to a few kilobytes.
+bytes=$(stat -c %s "$work/shot.png")
+[ "$bytes" -gt 50000 ] || fail "screenshot is only $bytes bytes: the title screen was not drawn"
+echo "ok: window 800x600 showing the title screen ($bytes bytes), log written, clean exit"
