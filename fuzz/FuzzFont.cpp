@@ -28,16 +28,25 @@ constexpr const char* kText = "Wy <b>Bold</b> <i>it\xC3\xA9</i>\n"
                               "<font size=40><outline size=2>O\xD0\x96</outline></font>"
                               "<br pad=3><font size=24 color=#ff8040><outline>\xD0\x96\xC3\xA9<b>g</b></outline></font>";
 
+std::string gFolder;
+
+// Removes the scratch folder when the run ends.
+void RemoveFolder() {
+    std::remove((gFolder + kFontName).c_str());
+    ::rmdir(gFolder.c_str());
+}
+
 // A scratch folder fonts are read from, made once for the whole run.
 const std::string& FontFolder() {
-    static const std::string folder = [] {
+    if (gFolder.empty()) {
         char pattern[] = "/tmp/skerry_fuzzfont_XXXXXX";
         const char* made = ::mkdtemp(pattern);
         if (!made)
             std::abort();
-        return std::string(made) + "/";
-    }();
-    return folder;
+        gFolder = std::string(made) + "/";
+        std::atexit(RemoveFolder);
+    }
+    return gFolder;
 }
 
 // Writes the input as the font file the text is laid out in.
