@@ -23,10 +23,11 @@ namespace {
 constexpr const char* kFontName = "fuzz.mvec";
 
 // Sizes, bold, italic, underline, outline, a tab, a line break, a Cyrillic "Ж" and a Latin-1 "é".
-constexpr const char* kText = "Wy <b>Bold</b> <i>it\xC3\xA9</i>\n"
-                              "<font size=7>small <b><i>x_</i></b></font><tab pos=90><u>u</u>"
-                              "<font size=40><outline size=2>O\xD0\x96</outline></font>"
-                              "<br pad=3><font size=24 color=#ff8040><outline>\xD0\x96\xC3\xA9<b>g</b></outline></font>";
+constexpr const char* kText =
+    "Wy <b>Bold</b> <i>it\xC3\xA9</i>\n"
+    "<font size=7>small <b><i>x_</i></b></font><tab pos=90><u>u</u>"
+    "<font size=40><outline size=2>O\xD0\x96</outline></font>"
+    "<br pad=3><font size=24 color=#ff8040><outline>\xD0\x96\xC3\xA9<b>g</b></outline></font>";
 
 std::string gFolder;
 
