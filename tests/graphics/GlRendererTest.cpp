@@ -1,9 +1,11 @@
 // The renderer and textures on OpenGL (Mesa's software renderer under a virtual X server), read back from
 // the frame: pixel coverage, blend modes, clipping, small scenes against stored pictures, and textures
-// surviving a re-created display.
+// surviving a re-created display, and a marked-up paragraph drawn through a text object.
+#include "FontFixture.h"
 #include "GraphicsTestSupport.h"
 
 #include "graphics/Renderer.h"
+#include "graphics/TextBlock.h"
 #include "graphics/Texture.h"
 #include "platform/PlatformBackend.h"
 
@@ -330,6 +332,43 @@ TEST_F(GlFixture, FpsBanner_ShowsTextOnItsBlackStrip) {
     EXPECT_EQ(At(frame, 5, 45), 0xff2060a0u);
     if (std::getenv("SKERRY_KEEP_FRAMES"))
         WritePng(std::string(SKERRY_BINARY_DIR) + "/fps_banner.png", frame);
+}
+
+TEST_F(GlFixture, MarkedUpParagraph_DrawnAsOneQuad_MatchesStoredPicture_AndIsPaintedOnce) {
+    fixture::TFontFolder fonts;
+    fonts.CopyAsset("fonts/regular.mvec");
+    fonts.CopyAsset("fonts/bold.mvec");
+    fonts.CopyAsset("fonts/default.mvec");
+    TTextStyle style;
+    style.font = "fonts/regular.mvec";
+    style.size = 13;
+    style.colour = 0xfff4f0e0u;
+    style.flags = TTextStyle::kHAlignCenter;
+    TTextBlock block("<font face='fonts/bold.mvec' size=16>Level 7</font><br pad=4>"
+                     "Pop <b>three</b> <i>balls</i> in a row: <font color=\"FF000080\">half red</font>, "
+                     "<outline color=ffd000 size=1>shine</outline>, "
+                     "<u><font color=\"60a0ff\"><a id='help'>help</a></font></u>, Привет!",
+                     148, {0, 0}, style);
+    ASSERT_GE(block.GetLines().size(), 3u) << "the heading and a body wrapped over two lines or more";
+    ASSERT_LE(block.GetWidth(), 148);
+    ASSERT_EQ(block.GetLinks().size(), 1u);
+    const TPoint at{6, 14};
+
+    // A backdrop of two colours, so the half-transparent red and the text's edges blend with both.
+    TPicture frames[2];
+    for (TPicture& frame : frames) {
+        Begin(0xff1c3458u);
+        renderer->FillRect(TRect{0, 60, kWidth, kHeight}, 0xff2f6b3au);
+        block.Draw(*renderer, at.x, at.y);
+        frame = Finish();
+    }
+    EXPECT_EQ(block.GetBuildCount(), 1) << "drawing again neither lays out nor paints the text again";
+    for (size_t i = 0; i < frames[0].pixels.size(); ++i)
+        ASSERT_EQ(frames[0].pixels[i], frames[1].pixels[i]) << "pixel " << i << " differs between the frames";
+    // Outside the text's picture the backdrop is untouched.
+    EXPECT_EQ(At(frames[0], at.x - 1, at.y - 1), 0xff1c3458u);
+    EXPECT_EQ(At(frames[0], kWidth - 1, kHeight - 1), 0xff2f6b3au);
+    ExpectMatchesGolden(frames[0], "text_paragraph", 2, kWidth * kHeight / 200);
 }
 
 TEST_F(GlFixture, FullScreen_KeepsTheVirtualSizeAndTextures_AndMapsThePointerBack) {
