@@ -162,27 +162,11 @@ std::u16string Utf8ToWide(const std::string& text) {
     std::u16string out;
     size_t i = 0;
     while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size()) {
-            out += static_cast<char16_t>(c); // Not UTF-8: keep the byte as a code unit
-            ++i;
-            continue;
-        }
-        uint32_t cp = length == 1 ? c : c & (0x7f >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = valid && (next & 0xc0) == 0x80;
-            cp = (cp << 6) | (next & 0x3f);
-        }
-        if (!valid) {
-            out += static_cast<char16_t>(c);
-            ++i;
-            continue;
-        }
-        i += length;
-        if (cp >= 0x10000) {
+        size_t at = i;
+        uint32_t cp = 0;
+        if (!DecodeUtf8(text, i, cp)) {
+            out += static_cast<char16_t>(static_cast<unsigned char>(text[at])); // Not UTF-8: keep the byte
+        } else if (cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<char16_t>(0xd800 + (cp >> 10));
             out += static_cast<char16_t>(0xdc00 + (cp & 0x3ff));

@@ -1,6 +1,7 @@
 // The SDL side of input: key tables, UTF-8 decoding and the event-to-message mapping.
 #include "platform/sdl/SdlEventTranslation.h"
 
+#include "core/Utf8.h"
 #include "platform/VirtualKeys.h"
 
 #include <unordered_map>
@@ -147,25 +148,12 @@ std::vector<int> CharacterCodes(const std::string& utf8) {
     std::vector<int> codes;
     size_t i = 0;
     while (i < utf8.size()) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > utf8.size()) {
-            ++i; // Not a sequence start, or cut short: skip the byte
-            continue;
-        }
-        int cp = length == 1 ? c : c & (0x7f >> length);
-        bool valid = true;
-        for (int k = 1; k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xc0) != 0x80) valid = false;
-            cp = (cp << 6) | (next & 0x3f);
-        }
-        i += valid ? length : 1;
-        if (!valid) continue;
+        uint32_t cp = 0;
+        if (!DecodeUtf8(utf8, i, cp)) continue; // Not a whole sequence: the byte is skipped
         if (cp >= 0x410 && cp <= 0x44f) cp = 0xc0 + (cp - 0x410);
         else if (cp == 0x401) cp = 0xa8; // Ё
         else if (cp == 0x451) cp = 0xb8; // ё
-        codes.push_back(cp);
+        codes.push_back(static_cast<int>(cp));
     }
     return codes;
 }
