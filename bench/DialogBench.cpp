@@ -1,9 +1,9 @@
 // Opening and closing a dialog of fifty windows from a script file: the first run compiles the file, every
 // later run takes the cached chunk.
-#include "core/FileIndex.h"
-#include "core/ScriptCode.h"
-#include "core/WindowManager.h"
-#include "core/WindowScript.h"
+#include "core/bindings/WindowScript.h"
+#include "core/files/FileIndex.h"
+#include "core/script/ScriptCode.h"
+#include "core/window/WindowManager.h"
 #include "support/HeadlessPlatform.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +28,8 @@ void BM_OpenAndCloseFiftyWindowDialog(benchmark::State& state) {
     RegisterMemoryFile("dialogs/fifty.lua", text.data(), text.size());
     int compiledBefore = TScriptCode::CompileCount();
     for (auto _ : state) {
-        script->DoLuaString("local id = PushModal('dialogs/fifty.lua'); ReadFile('dialogs/fifty.lua'); DoPopModal(id);");
+        script->DoLuaString(
+            "local id = PushModal('dialogs/fifty.lua'); ReadFile('dialogs/fifty.lua'); DoPopModal(id);");
         // The closed layer is deleted at the start of the next event.
         platform.Send(kEventIdle);
     }

@@ -1,8 +1,8 @@
 // Drawing many textured, alpha-blended 64 × 64 quads per frame on the real display (run under xvfb-run -a):
 // CPU time per frame for 1 000 and 5 000 quads, 300 frames each.
-#include "core/Log.h"
-#include "graphics/Renderer.h"
-#include "graphics/Texture.h"
+#include "core/base/Log.h"
+#include "graphics/render/Renderer.h"
+#include "graphics/render/Texture.h"
 #include "platform/PlatformBackend.h"
 
 #include <benchmark/benchmark.h>

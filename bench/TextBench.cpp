@@ -1,11 +1,11 @@
 // Text benchmarks: laying out and painting a 500-character paragraph wrapped at 400 px in a 20 px font, and
 // filling glyphs at 16, 32 and 64 px; FreeType's rasteriser does the same work on the same glyphs.
-#include "graphics/FontCache.h"
-#include "graphics/FontFile.h"
-#include "graphics/GlyphCache.h"
-#include "graphics/TextBlock.h"
-#include "graphics/TextPainter.h"
-#include "graphics/VectorFont.h"
+#include "graphics/text/FontCache.h"
+#include "graphics/text/FontFile.h"
+#include "graphics/text/GlyphCache.h"
+#include "graphics/text/TextBlock.h"
+#include "graphics/text/TextPainter.h"
+#include "graphics/text/VectorFont.h"
 #include "platform/DisplayDevice.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The window manager's hot paths on the headless platform: one event plus a frame for a tree of 500
 // windows, and hit testing in that tree.
-#include "core/ModalWindow.h"
-#include "core/Window.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/Window.h"
 #include "support/HeadlessPlatform.h"
 
 #include <benchmark/benchmark.h>

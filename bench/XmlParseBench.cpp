@@ -1,5 +1,5 @@
 // The XML reader on a generated document of about 2 MB (bytes per second), and writing it back.
-#include "core/XmlNode.h"
+#include "core/files/XmlNode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Fuzz target: mounting a ".skp" archive and reading every member it registered, in both read modes.
-#include "core/File.h"
-#include "core/FileIndex.h"
+#include "core/files/File.h"
+#include "core/files/FileIndex.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // Fuzz target: the ".mvec" vector-font reader, and the layout and painting of a marked-up text in that font, so
 // that glyph outline programs run through the drawer and the rasteriser at several sizes and in every style.
-#include "graphics/FontCache.h"
-#include "graphics/FontFile.h"
-#include "graphics/GlyphCache.h"
-#include "graphics/TextLayout.h"
-#include "graphics/TextPainter.h"
-#include "graphics/VectorFont.h"
+#include "graphics/text/FontCache.h"
+#include "graphics/text/FontFile.h"
+#include "graphics/text/GlyphCache.h"
+#include "graphics/text/TextLayout.h"
+#include "graphics/text/TextPainter.h"
+#include "graphics/text/VectorFont.h"
 #include "platform/DisplayDevice.h"
 
 #include <algorithm>

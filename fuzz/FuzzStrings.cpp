@@ -1,6 +1,6 @@
 // Fuzz target: string files (plain or "ZXML") read through the file layer, and the expansion of their texts.
-#include "core/FileIndex.h"
-#include "core/StringTable.h"
+#include "core/config/StringTable.h"
+#include "core/files/FileIndex.h"
 
 #include <cstddef>
 #include <cstdint>

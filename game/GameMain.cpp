@@ -2,15 +2,15 @@
 #include "game/GameMain.h"
 
 #include "Version.h"
-#include "core/Application.h"
-#include "core/Config.h"
-#include "core/Log.h"
-#include "core/Platform.h"
-#include "core/StringTable.h"
-#include "core/ScriptBindings.h"
-#include "core/WindowManager.h"
-#include "core/WindowScript.h"
-#include "graphics/Texture.h"
+#include "core/app/Application.h"
+#include "core/app/Platform.h"
+#include "core/base/Log.h"
+#include "core/bindings/WindowScript.h"
+#include "core/config/Config.h"
+#include "core/config/StringTable.h"
+#include "core/window/ScriptBindings.h"
+#include "core/window/WindowManager.h"
+#include "graphics/render/Texture.h"
 
 int GameEntry(int argc, char** argv) {
     SetConfig("gamename", "Vexlies");
@@ -33,18 +33,21 @@ void GameMainCallback(TPlatform& platform) {
     platform.SetDisplay(800, 600, false);
     // The game's own pointer, its tip one pixel in from the corner.
     auto cursor = GetTexture("cursor/cursor");
-    if (!cursor) Log("ERROR: Cannot load the pointer picture cursor/cursor");
+    if (!cursor)
+        Log("ERROR: Cannot load the pointer picture cursor/cursor");
     platform.SetCursor(cursor, 1, 1, false);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())
-        if (TWindowScript* script = bindings->GetScript()) script->RunScript("scripts/mainloop.lua");
+        if (TWindowScript* script = bindings->GetScript())
+            script->RunScript("scripts/mainloop.lua");
 
     TWindowManager& windowManager = platform.GetWindowManager();
     TPlatformEvent event;
     for (;;) {
         platform.GetEvent(event);
-        if (event.kind == kEventClose || event.kind == kEventQuit) break;
+        if (event.kind == kEventClose || event.kind == kEventQuit)
+            break;
         windowManager.HandleEvent(event);
     }
 }

@@ -1,10 +1,10 @@
 // The asset cache: weak entries by key, release/restore passes, asset maps and ".mesh" models.
 #include "FileTestSupport.h"
 
-#include "core/Asset.h"
-#include "core/AssetManager.h"
-#include "core/AssetMap.h"
-#include "core/Model.h"
+#include "core/files/Asset.h"
+#include "core/files/AssetManager.h"
+#include "core/files/AssetMap.h"
+#include "core/files/Model.h"
 
 #include <gtest/gtest.h>
 

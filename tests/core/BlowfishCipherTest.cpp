@@ -1,6 +1,6 @@
 // The preferences cipher against Blowfish's published test vectors, and the key rule.
-#include "core/BlowfishCipher.h"
-#include "core/Prefs.h"
+#include "core/config/BlowfishCipher.h"
+#include "core/config/Prefs.h"
 
 #include <gtest/gtest.h>
 

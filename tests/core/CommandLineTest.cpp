@@ -1,5 +1,5 @@
 // Command-line switches: substring search, the working folder value and the "options=" pairs.
-#include "core/CommandLine.h"
+#include "core/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ TEST(CommandLine, OptionsPairs) {
         {"options=", {}},
         {"no switch here", {}},
     };
-    for (const TCase& c : cases) EXPECT_EQ(TCommandLine(c.line).Options(), c.expected) << c.line;
+    for (const TCase& c : cases)
+        EXPECT_EQ(TCommandLine(c.line).Options(), c.expected) << c.line;
 }
 
 TEST(CommandLine, SwitchesAreFoundAnywhereAndCaseSensitive) {

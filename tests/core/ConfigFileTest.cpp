@@ -1,7 +1,7 @@
 // The settings file: children of "settings" become settings; missing and broken files change nothing.
 #include "FileTestSupport.h"
-#include "core/Config.h"
-#include "core/FileIndex.h"
+#include "core/config/Config.h"
+#include "core/files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

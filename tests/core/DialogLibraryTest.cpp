@@ -1,7 +1,7 @@
 // The carried dialog library on a bare Lua state: the engine's functions are stood in for by small Lua stubs
 // that record their calls, "HandleGetMessage" suspends the script's coroutine and the test resumes it with
 // messages, and "GetTimer" reads a clock the test moves.
-#include "core/EmbeddedScripts.h"
+#include "core/script/EmbeddedScripts.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>

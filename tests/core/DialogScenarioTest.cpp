@@ -1,12 +1,12 @@
 // Dialog scenarios: Lua dialog files from the fixture folder, driven by platform events through the window
 // manager on the headless platform.
-#include "core/FileIndex.h"
-#include "core/Message.h"
-#include "core/ModalWindow.h"
-#include "core/Script.h"
-#include "core/Window.h"
-#include "core/WindowManager.h"
-#include "core/WindowScript.h"
+#include "core/bindings/WindowScript.h"
+#include "core/files/FileIndex.h"
+#include "core/script/Script.h"
+#include "core/window/Message.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/Window.h"
+#include "core/window/WindowManager.h"
 #include "support/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +89,15 @@ TEST_F(TDialogScenario, ADialogPausesTheLayerBelowUntilItCloses) {
 
 TEST_F(TDialogScenario, ScriptTextsBuiltFromDataKeepTheDataAsData) {
     const std::string hostile[] = {
-        "plain", "it's", "say \"hi\"", "back\\slash", "two\nlines", std::string("nul\0byte", 8),
-        "'); gHacked = true; --", "\"]] gHacked = true --", "\x01\x7f\xff",
+        "plain",
+        "it's",
+        "say \"hi\"",
+        "back\\slash",
+        "two\nlines",
+        std::string("nul\0byte", 8),
+        "'); gHacked = true; --",
+        "\"]] gHacked = true --",
+        "\x01\x7f\xff",
     };
     for (const std::string& text : hostile) {
         ASSERT_TRUE(script->DoLuaString("gValue = " + LuaQuoted(text) + ";")) << text;

@@ -1,8 +1,8 @@
 // The asset file index: name forms, case, scanning order, the exclusion list and memory files.
 #include "FileTestSupport.h"
 
-#include "core/File.h"
-#include "core/FileIndex.h"
+#include "core/files/File.h"
+#include "core/files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // file writing, archive building and reading the log back.
 #pragma once
 
-#include "core/FileIndex.h"
-#include "core/Log.h"
+#include "core/base/Log.h"
+#include "core/files/FileIndex.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // TFile over its three kinds of data: seeking, end flags, text mode, GetChar/Unget and writing.
 #include "FileTestSupport.h"
 
-#include "core/File.h"
-#include "core/FileIndex.h"
+#include "core/files/File.h"
+#include "core/files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // ".skp" archives: mounting, members outside the archive, broken tables and mounting the same path again.
 #include "FileTestSupport.h"
 
-#include "core/File.h"
-#include "core/FileIndex.h"
+#include "core/files/File.h"
+#include "core/files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

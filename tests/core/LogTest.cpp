@@ -1,5 +1,5 @@
 // The log file: dated lines, a fresh file per run, wrap-around back to offset 51200 after the marker.
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 struct TLogFixture : testing::Test {
-    std::string path = (std::filesystem::temp_directory_path() / ("skerry_logtest_" + std::to_string(::getpid()))).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("skerry_logtest_" + std::to_string(::getpid()))).string();
     void SetUp() override {
         std::ofstream(path) << "an old run's text";
         logfile::OpenFile(path);
@@ -32,14 +33,16 @@ TEST_F(TLogFixture, LinesCarryTheDateAndStartAFreshFile) {
     EXPECT_FALSE(std::filesystem::exists(path)); // The old run's file is gone
     Log("Hello %s %d", "world", 42);
     std::string text = ReadAll(path);
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d \d{4}: Hello world 42\n)")))
+    EXPECT_TRUE(std::regex_match(
+        text, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} \d\d \d\d:\d\d:\d\d \d{4}: Hello world 42\n)")))
         << text;
 }
 
 TEST_F(TLogFixture, WrapsBackAfterTheLimit) {
     const std::string filler(1000, 'x');
     Log("first");
-    while (std::filesystem::file_size(path) < logfile::kWrapLimit) Log("%s", filler.c_str());
+    while (std::filesystem::file_size(path) < logfile::kWrapLimit)
+        Log("%s", filler.c_str());
     const auto sizeBefore = std::filesystem::file_size(path);
     Log("after the wrap");
     std::string text = ReadAll(path);

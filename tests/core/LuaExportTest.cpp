@@ -1,7 +1,7 @@
 // Exported operations, table handles and the wide-string type, on a bare interpreter.
-#include "core/LuaExport.h"
-#include "core/LuaObject.h"
-#include "core/WideString.h"
+#include "core/script/LuaExport.h"
+#include "core/script/LuaObject.h"
+#include "core/script/WideString.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ struct TState {
     ~TState() { lua_close(L); }
     // Runs a chunk; answers the error text, empty on success.
     std::string Run(const char* code) {
-        if (luaL_dostring(L, code) == 0) return "";
+        if (luaL_dostring(L, code) == 0)
+            return "";
         std::string error = lua_tostring(L, -1);
         lua_pop(L, 1);
         return error;
@@ -74,7 +75,8 @@ TEST(LuaObject, TableFieldsAndFunctions) {
     TState s;
     std::shared_ptr<TLuaTable> table;
     ExportFunction<void, std::shared_ptr<TLuaTable>>(s.L, "Keep", [&](std::shared_ptr<TLuaTable> t) { table = t; });
-    ASSERT_EQ(s.Run("Keep({ name = 'ok', w = 12.7, on = true, sub = { 1, 2, 3 }, f = function() called = 1 end })"), "");
+    ASSERT_EQ(s.Run("Keep({ name = 'ok', w = 12.7, on = true, sub = { 1, 2, 3 }, f = function() called = 1 end })"),
+              "");
     ASSERT_TRUE(table);
     s.Run("collectgarbage()"); // The handle keeps the table alive
     EXPECT_EQ(table->GetString("name"), "ok");
@@ -108,7 +110,8 @@ TEST(WideString, ConversionsConcatenationAndComparison) {
         len = #joined
         text = tostring(joined)
         fn = tostring(towstring(print))
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(s.Global("n"), "nil");
     EXPECT_EQ(s.Global("num"), "12");
     EXPECT_EQ(s.Global("same"), "abc");

@@ -1,5 +1,5 @@
 // The engine's MT19937 against the reference algorithm's published outputs, and the 15-bit generator.
-#include "core/MersenneTwister.h"
+#include "core/base/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ TEST(MersenneTwister, SingleValueSeedMatchesReference) {
     // The 10000th output of the default seed, as the C++ standard quotes it.
     TMersenneTwister again(5489u);
     uint32_t value = 0;
-    for (int i = 0; i < 10000; ++i) value = again.Next();
+    for (int i = 0; i < 10000; ++i)
+        value = again.Next();
     EXPECT_EQ(value, 4123659995u);
 }
 
@@ -19,11 +20,13 @@ TEST(MersenneTwister, ArraySeedMatchesReference) {
     const uint32_t key[] = {0x123, 0x234, 0x345, 0x456};
     TMersenneTwister mt;
     mt.SeedByArray(key);
-    const uint32_t expected[] = {1067595299u, 955945823u, 477289528u, 4107218783u, 4228976476u,
-                                 3344332714u, 3355579695u, 227628506u, 810200273u, 2591290167u};
-    for (uint32_t e : expected) EXPECT_EQ(mt.Next(), e);
+    const uint32_t expected[] = {1067595299u, 955945823u,  477289528u, 4107218783u, 4228976476u,
+                                 3344332714u, 3355579695u, 227628506u, 810200273u,  2591290167u};
+    for (uint32_t e : expected)
+        EXPECT_EQ(mt.Next(), e);
     // Output 1000 of the reference test run (the last of its integer outputs).
-    for (int i = 10; i < 999; ++i) mt.Next();
+    for (int i = 10; i < 999; ++i)
+        mt.Next();
     EXPECT_EQ(mt.Next(), 3460025646u);
 }
 

@@ -1,9 +1,9 @@
 // The preferences store: values by section, the enciphered file, damaged files, safe saving.
-#include "core/Prefs.h"
+#include "core/config/Prefs.h"
 #include "FileTestSupport.h"
-#include "core/Config.h"
-#include "core/FileIndex.h"
-#include "core/Log.h"
+#include "core/base/Log.h"
+#include "core/config/Config.h"
+#include "core/files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The script host: files through the file layer and the chunk cache, coroutines as tasks, error reports.
-#include "core/FileIndex.h"
-#include "core/Log.h"
-#include "core/LuaObject.h"
-#include "core/Script.h"
-#include "core/ScriptCode.h"
+#include "core/script/Script.h"
+#include "core/base/Log.h"
+#include "core/files/FileIndex.h"
+#include "core/script/LuaObject.h"
+#include "core/script/ScriptCode.h"
 #include "support/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,8 @@ namespace {
 struct TScriptFixture : testing::Test {
     THeadlessPlatform platform;
     std::shared_ptr<TScript> script = std::make_shared<TScript>();
-    std::string logPath = (std::filesystem::temp_directory_path() / ("skerry_script_" + std::to_string(::getpid()))).string();
+    std::string logPath =
+        (std::filesystem::temp_directory_path() / ("skerry_script_" + std::to_string(::getpid()))).string();
     std::vector<std::string> texts; // Memory files must outlive their registration
 
     void SetUp() override { logfile::OpenFile(logPath); }

@@ -1,8 +1,8 @@
 // The string table: %-token expansion, spreadsheet rows, compressed files.
-#include "core/StringTable.h"
+#include "core/config/StringTable.h"
 #include "FileTestSupport.h"
-#include "core/FileIndex.h"
-#include "core/Log.h"
+#include "core/base/Log.h"
+#include "core/files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

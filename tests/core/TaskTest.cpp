@@ -1,10 +1,10 @@
 // Clocks, animation tasks and task lists: pausing, catch-up, the stall rule, removal while running, and
 // window animations on their layer's clock.
-#include "core/AnimTask.h"
-#include "core/Clock.h"
-#include "core/ModalWindow.h"
-#include "core/TaskList.h"
-#include "core/WindowAnim.h"
+#include "core/tasks/AnimTask.h"
+#include "core/tasks/Clock.h"
+#include "core/tasks/TaskList.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/WindowAnim.h"
 #include "support/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The window manager driven by synthetic platform events on the headless platform: hit testing and bubbling,
 // focus, press-any-key messages, message delivery, deferred deletion, the modal stack, painting order, clip,
 // opaque layers, frame pacing, the background-cache passes and the debug outline.
-#include "core/BackgroundCache.h"
-#include "core/HoverHandler.h"
-#include "core/Message.h"
-#include "core/MessageListener.h"
-#include "core/ModalWindow.h"
-#include "core/Screen.h"
-#include "core/ScriptBindings.h"
+#include "core/window/BackgroundCache.h"
+#include "core/window/HoverHandler.h"
+#include "core/window/Message.h"
+#include "core/window/MessageListener.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/Screen.h"
+#include "core/window/ScriptBindings.h"
 #include "support/HeadlessPlatform.h"
 #include "support/ProbeWindow.h"
 

@@ -1,14 +1,14 @@
 // The window script on the headless platform: windows built from tables, modal layers opened and closed by
 // scripts, messages and commands reaching the waiting script.
-#include "core/FileIndex.h"
-#include "core/Image.h"
-#include "core/Log.h"
-#include "core/LuaObject.h"
-#include "core/Message.h"
-#include "core/ModalWindow.h"
-#include "core/Window.h"
-#include "core/WindowManager.h"
-#include "core/WindowScript.h"
+#include "core/bindings/WindowScript.h"
+#include "core/base/Log.h"
+#include "core/files/FileIndex.h"
+#include "core/script/LuaObject.h"
+#include "core/window/Image.h"
+#include "core/window/Message.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/Window.h"
+#include "core/window/WindowManager.h"
 #include "support/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>

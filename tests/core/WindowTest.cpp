@@ -1,11 +1,11 @@
 // The window tree: z-order and hit testing, searches, children, class identity, cover notices, and the
 // geometry of styles.
-#include "core/Window.h"
-#include "core/MapStyleSource.h"
-#include "core/ModalWindow.h"
-#include "core/Screen.h"
-#include "core/WindowSpider.h"
-#include "core/WindowStyle.h"
+#include "core/window/Window.h"
+#include "core/window/MapStyleSource.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/Screen.h"
+#include "core/window/WindowSpider.h"
+#include "core/window/WindowStyle.h"
 #include "support/HeadlessPlatform.h"
 #include "support/ProbeWindow.h"
 

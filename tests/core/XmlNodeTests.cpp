@@ -1,9 +1,9 @@
 // TXmlNode: tokenising and tag rules as tables of inputs and expected trees, the writer, and "ZXML" documents.
 #include "FileTestSupport.h"
 
-#include "core/GetCharFile.h"
-#include "core/GetCharString.h"
-#include "core/XmlNode.h"
+#include "core/files/GetCharFile.h"
+#include "core/files/GetCharString.h"
+#include "core/files/XmlNode.h"
 
 #include <gtest/gtest.h>
 

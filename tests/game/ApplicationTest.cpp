@@ -1,11 +1,11 @@
 // The whole start-up, main loop and teardown on the headless platform.
-#include "core/Application.h"
-#include "core/Config.h"
-#include "core/Log.h"
-#include "core/Platform.h"
-#include "core/WindowManager.h"
+#include "core/app/Application.h"
+#include "core/app/Platform.h"
+#include "core/base/Log.h"
+#include "core/config/Config.h"
+#include "core/window/WindowManager.h"
 #include "game/GameMain.h"
-#include "graphics/Renderer.h"
+#include "graphics/render/Renderer.h"
 #include "platform/VirtualKeys.h"
 #include "platform/null/NullBackend.h"
 
@@ -34,7 +34,8 @@ struct TApplicationFixture : testing::Test {
         SetConfig("publisher", "Dunmoor Games");
         args.insert(args.begin(), "vexlies");
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         TVersionInfo version;
         version.productName = "Vexlies";
         version.parts[0] = 1;
@@ -67,7 +68,8 @@ TEST_F(TApplicationFixture, StartsLogsAndStoresTheSettings) {
     std::map<std::string, std::string> seen;
     std::string title;
     int code = Run({"--multiple", "options=a=1&b=2 c=3"}, [&](TPlatform& platform) {
-        for (const char* key : {"a", "b", "c", "gamename", "version", "startupdir"}) seen[key] = GetConfig(key, "-");
+        for (const char* key : {"a", "b", "c", "gamename", "version", "startupdir"})
+            seen[key] = GetConfig(key, "-");
         title = platform.GetBackend().GetWindowTitle();
         EXPECT_NE(GetPlatform(), nullptr);
         EXPECT_EQ(platform.GetFolders().userData, (home / "Dunmoor Games" / "Vexlies").string());
@@ -165,8 +167,7 @@ TEST_F(TApplicationFixture, ShippedSettingsFileIsReadBeforeTheCommandLineOptions
     std::string shipped, overridden;
     Run({"--multiple"}, [&](TPlatform&) { shipped = GetConfig("encryptionkey"); });
     EXPECT_EQ(shipped, "Tq8w%r!5v,(#kelpz)");
-    Run({"--multiple", "options=encryptionkey=fromline"},
-        [&](TPlatform&) { overridden = GetConfig("encryptionkey"); });
+    Run({"--multiple", "options=encryptionkey=fromline"}, [&](TPlatform&) { overridden = GetConfig("encryptionkey"); });
     EXPECT_EQ(overridden, "fromline");
     EXPECT_EQ(GetConfig("encryptionkey", "-"), "-"); // Teardown clears the settings
 }

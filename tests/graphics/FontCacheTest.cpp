@@ -1,6 +1,6 @@
 // GetFont: the cache and the fallback chain file → "fonts/default.mvec" → built-in font.
 #include "FontFixture.h"
-#include "graphics/VectorFont.h"
+#include "graphics/text/VectorFont.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // and a log file whose lines a test can read back.
 #pragma once
 
-#include "core/Log.h"
-#include "graphics/FontCache.h"
-#include "graphics/FontFile.h"
-#include "graphics/GlyphCache.h"
+#include "core/base/Log.h"
+#include "graphics/text/FontCache.h"
+#include "graphics/text/FontFile.h"
+#include "graphics/text/GlyphCache.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,8 +3,8 @@
 // makes, and the engine's filled glyphs match FreeType's anti-aliased rendering.
 #include "FontConverter.h"
 #include "FontFixture.h"
-#include "graphics/GlyphCache.h"
-#include "graphics/VectorFont.h"
+#include "graphics/text/GlyphCache.h"
+#include "graphics/text/VectorFont.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "FontFixture.h"
 #include "GraphicsTestSupport.h"
 
-#include "graphics/Renderer.h"
-#include "graphics/TextBlock.h"
-#include "graphics/Texture.h"
+#include "graphics/render/Renderer.h"
+#include "graphics/render/Texture.h"
+#include "graphics/text/TextBlock.h"
 #include "platform/PlatformBackend.h"
 
 #include <cmath>

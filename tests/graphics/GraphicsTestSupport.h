@@ -2,9 +2,9 @@
 // and comparing a frame with a stored picture.
 #pragma once
 
-#include "core/FileIndex.h"
-#include "core/Log.h"
-#include "graphics/ImageDecoder.h"
+#include "core/base/Log.h"
+#include "core/files/FileIndex.h"
+#include "graphics/render/ImageDecoder.h"
 #include "platform/DisplayDevice.h"
 #include "platform/PictureFile.h"
 

@@ -2,9 +2,9 @@
 // display (which records every call).
 #include "GraphicsTestSupport.h"
 
-#include "graphics/FpsBanner.h"
-#include "graphics/Renderer.h"
-#include "graphics/Texture.h"
+#include "graphics/render/Renderer.h"
+#include "graphics/render/Texture.h"
+#include "graphics/text/FpsBanner.h"
 #include "platform/null/NullDisplay.h"
 
 #include <algorithm>

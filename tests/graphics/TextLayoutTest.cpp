@@ -1,8 +1,8 @@
 // Markup and line layout over a monospaced box font: every glyph 10 px wide at size 20, lines 19 px high
 // (ascent 15, descent 4).
-#include "graphics/TextLayout.h"
+#include "graphics/text/TextLayout.h"
 #include "FontFixture.h"
-#include "graphics/VectorFont.h"
+#include "graphics/text/VectorFont.h"
 
 #include <gtest/gtest.h>
 

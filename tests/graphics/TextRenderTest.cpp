@@ -1,13 +1,13 @@
 // Rasterising text: exact coverage of polygons, curves as three segments, glyph masks, painting a paragraph
 // with markup against a stored picture, and text objects that rebuild only on change.
 #include "FontFixture.h"
-#include "graphics/CoverageRasterizer.h"
-#include "graphics/FpsBanner.h"
-#include "graphics/Renderer.h"
-#include "graphics/TextBlock.h"
-#include "graphics/TextPainter.h"
-#include "graphics/VectorDrawer.h"
-#include "graphics/VectorFont.h"
+#include "graphics/render/CoverageRasterizer.h"
+#include "graphics/render/Renderer.h"
+#include "graphics/text/FpsBanner.h"
+#include "graphics/text/TextBlock.h"
+#include "graphics/text/TextPainter.h"
+#include "graphics/text/VectorDrawer.h"
+#include "graphics/text/VectorFont.h"
 #include "platform/PictureFile.h"
 #include "platform/null/NullDisplay.h"
 

@@ -2,10 +2,10 @@
 // records, pixel access and rebuilding after the display is re-created.
 #include "GraphicsTestSupport.h"
 
-#include "core/AssetManager.h"
-#include "core/Image.h"
-#include "graphics/Renderer.h"
-#include "graphics/Texture.h"
+#include "core/files/AssetManager.h"
+#include "core/window/Image.h"
+#include "graphics/render/Renderer.h"
+#include "graphics/render/Texture.h"
 #include "platform/null/NullDisplay.h"
 
 using namespace graphicstest;

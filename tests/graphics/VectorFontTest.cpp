@@ -1,8 +1,8 @@
 // The ".mvec" reader: records from offset 12, binary search, ascent and descent, and damaged files that must
 // be cut or refused without reading outside the bytes.
-#include "graphics/VectorFont.h"
+#include "graphics/text/VectorFont.h"
 #include "FontFixture.h"
-#include "graphics/TextLayout.h"
+#include "graphics/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 

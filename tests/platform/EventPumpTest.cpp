@@ -74,7 +74,12 @@ TEST(EventPump, TranslationTable) {
         {"wheel forward", Wheel(1), {kEventOtherButton, 6, 5, 6, kModControl}},
         {"wheel back", Wheel(-2), {kEventOtherButton, 7, 5, 6, kModControl}},
         {"capture lost", Msg(kCaptureChanged), {kEventMouseLeave, 0, 0, 0, 0}},
-        {"capture to us", [] { TSystemMessage m = Msg(kCaptureChanged); m.ownWindow = true; return m; }(),
+        {"capture to us",
+         [] {
+             TSystemMessage m = Msg(kCaptureChanged);
+             m.ownWindow = true;
+             return m;
+         }(),
          {kEventNothing, 0, 0, 0, 0}},
         {"hover", Pointer(kMouseHover, 7, 8), {kEventMouseHover, 0, 7, 8, 0}},
         {"other", Msg(kOther), {kEventNothing, 0, 0, 0, 0}},
@@ -93,7 +98,8 @@ TEST(EventPump, PendingStatesComeFirstInTheirFixedOrder) {
     minimise.minimised = true;
     TSystemMessage deactivate = Msg(kActivateApp);
     deactivate.active = false;
-    for (const TSystemMessage& m : {minimise, deactivate, Msg(kClose), Msg(kMouseLeave)}) f.pump.WindowProcedure(m);
+    for (const TSystemMessage& m : {minimise, deactivate, Msg(kClose), Msg(kMouseLeave)})
+        f.pump.WindowProcedure(m);
     f.pump.RequestRedraw();
     f.pump.RequestDisplayReset();
     f.backend.SetPointer(TPoint{33, 44});

@@ -1,17 +1,20 @@
 // The SDL platform with a real window (under a virtual X server): the close box only asks, the window
 // stays; the display draws and reads back.
-#include "platform/EventPump.h"
 #include "platform/sdl/SdlBackend.h"
 #include "PumpFixture.h"
+#include "platform/EventPump.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-bool HaveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+bool HaveDisplay() {
+    return std::getenv("DISPLAY") != nullptr;
+}
 } // namespace
 
 TEST(SdlBackend, CloseBoxYieldsCloseAndTheWindowSurvives) {
-    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     platform::sdl::TSdlBackend backend;
     ASSERT_TRUE(backend.IsReady());
     ASSERT_TRUE(backend.CreateAppWindow(TAppWindowDesc{"Skerryworks", 480, 360}));
@@ -21,7 +24,8 @@ TEST(SdlBackend, CloseBoxYieldsCloseAndTheWindowSurvives) {
     TEventPump pump(backend, host);
     TPlatformEvent event;
     // Let the window's start-up events pass.
-    for (int i = 0; i < 50; ++i) pump.GetEvent(event);
+    for (int i = 0; i < 50; ++i)
+        pump.GetEvent(event);
 
     SDL_Event close{};
     close.type = SDL_WINDOWEVENT;
@@ -45,7 +49,8 @@ TEST(SdlBackend, CloseBoxYieldsCloseAndTheWindowSurvives) {
 }
 
 TEST(SdlBackend, DisplayDrawsAndReadsBackTheFrame) {
-    if (!HaveDisplay()) GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     platform::sdl::TSdlBackend backend;
     ASSERT_TRUE(backend.CreateAppWindow(TAppWindowDesc{"Skerryworks", 480, 360}));
     TDisplayDevice& display = backend.GetDisplay();

@@ -61,9 +61,11 @@ std::vector<TPlatformEvent> Records(const SDL_Event& event, const TTranslationCo
     TPumpFixture f;
     std::vector<TSystemMessage> messages;
     TranslateSdlEvent(event, context, messages);
-    for (const TSystemMessage& m : messages) f.backend.Push(m);
+    for (const TSystemMessage& m : messages)
+        f.backend.Push(m);
     std::vector<TPlatformEvent> records;
-    for (TPlatformEvent e = f.Next(); e.kind != kEventIdle; e = f.Next()) records.push_back(e);
+    for (TPlatformEvent e = f.Next(); e.kind != kEventIdle; e = f.Next())
+        records.push_back(e);
     return records;
 }
 
@@ -142,5 +144,7 @@ TEST(SdlEventTranslation, CharacterCodesMapCyrillicToItsEightBitCodes) {
     EXPECT_EQ(CharacterCodes("\xc3\xa9"), (std::vector<int>{0xe9}));               // é keeps its code point
     EXPECT_EQ(CharacterCodes("\xe2\x82\xac"), (std::vector<int>{0x20ac}));         // €
     // Broken sequences are skipped byte by byte, the rest still read.
-    EXPECT_EQ(CharacterCodes("\xd0x\xff" "b\xe2\x82"), (std::vector<int>{'x', 'b'}));
+    EXPECT_EQ(CharacterCodes("\xd0x\xff"
+                             "b\xe2\x82"),
+              (std::vector<int>{'x', 'b'}));
 }

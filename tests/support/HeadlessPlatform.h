@@ -2,11 +2,11 @@
 // window manager, task list and renderer, with helpers to advance time and feed platform events.
 #pragma once
 
-#include "core/PlatformData.h"
-#include "core/Platform.h"
-#include "core/TaskList.h"
-#include "core/WindowManager.h"
-#include "graphics/Renderer.h"
+#include "core/app/Platform.h"
+#include "core/app/PlatformData.h"
+#include "core/tasks/TaskList.h"
+#include "core/window/WindowManager.h"
+#include "graphics/render/Renderer.h"
 #include "platform/EventPump.h"
 #include "platform/null/NullBackend.h"
 
@@ -24,7 +24,8 @@ public:
         mData.renderer = std::make_unique<TRenderer>(mBackend->GetDisplay());
         mPlatform = std::make_unique<TPlatform>(mData);
         mBackend->CreateAppWindow(TAppWindowDesc{});
-        if (width > 0) mPlatform->SetDisplay(width, height, false);
+        if (width > 0)
+            mPlatform->SetDisplay(width, height, false);
     }
 
     ~THeadlessPlatform() {

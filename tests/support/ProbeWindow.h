@@ -2,11 +2,11 @@
 // "Down b 5 5", "Message c 4 mouse:up") and can be told to handle input or destroy itself.
 #pragma once
 
-#include "core/Message.h"
-#include "core/Platform.h"
-#include "core/Window.h"
-#include "core/WindowManager.h"
-#include "graphics/Renderer.h"
+#include "core/app/Platform.h"
+#include "core/window/Message.h"
+#include "core/window/Window.h"
+#include "core/window/WindowManager.h"
+#include "graphics/render/Renderer.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Replay files, screenshot requests and the timed quit.
 #include "platform/Automation.h"
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 #include "platform/DisplayDevice.h"
 #include "platform/PictureFile.h"
 
@@ -23,7 +23,8 @@ bool TAutomation::ParseReplay(std::istream& in, std::vector<TReplayEntry>& entri
     while (std::getline(in, line)) {
         ++number;
         size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos || line[first] == '#')
+            continue;
         std::istringstream fields(line);
         long long time = -1;
         TPlatformEvent e;
@@ -48,7 +49,9 @@ void TAutomation::SetReplay(std::vector<TReplayEntry> entries) {
     mNext = 0;
 }
 
-void TAutomation::AddScreenshot(uint64_t time, const std::string& path) { mShots.push_back(TShot{time, path}); }
+void TAutomation::AddScreenshot(uint64_t time, const std::string& path) {
+    mShots.push_back(TShot{time, path});
+}
 
 bool TAutomation::Configure(const std::vector<std::string>& args) {
     bool ok = true;
@@ -92,12 +95,15 @@ bool TAutomation::Configure(const std::vector<std::string>& args) {
 }
 
 bool TAutomation::NextEvent(TPlatformEvent& event) {
-    if (mNext >= mReplay.size() || mReplay[mNext].time > Now()) return false;
+    if (mNext >= mReplay.size() || mReplay[mNext].time > Now())
+        return false;
     event = mReplay[mNext++].event;
     return true;
 }
 
-bool TAutomation::QuitDue() const { return mQuitAfter != kNever && Now() >= mQuitAfter; }
+bool TAutomation::QuitDue() const {
+    return mQuitAfter != kNever && Now() >= mQuitAfter;
+}
 
 bool TAutomation::ScreenshotDue() const {
     uint64_t now = Now();
@@ -109,7 +115,8 @@ void TAutomation::TakeScreenshots(TDisplayDevice& display) {
     TPicture picture;
     bool read = false;
     for (TShot& shot : mShots) {
-        if (shot.done || shot.time > now) continue;
+        if (shot.done || shot.time > now)
+            continue;
         shot.done = true;
         if (!read && !(read = display.ReadFrame(picture))) {
             Log("ERROR: Screenshot %s: the display could not be read", shot.path.c_str());

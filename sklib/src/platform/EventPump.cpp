@@ -10,8 +10,7 @@ TPlatformEvent Event(int kind, int data = 0, int x = 0, int y = 0, int modifiers
     return TPlatformEvent{kind, data, x, y, modifiers};
 }
 int Modifiers(bool shift, bool control, bool alt, bool extended) {
-    return (shift ? kModShift : 0) | (control ? kModControl : 0) | (alt ? kModAlt : 0) |
-           (extended ? kModExtended : 0);
+    return (shift ? kModShift : 0) | (control ? kModControl : 0) | (alt ? kModAlt : 0) | (extended ? kModExtended : 0);
 }
 } // namespace
 
@@ -25,15 +24,18 @@ void TEventPump::PostQuit(int exitCode) {
 void TEventPump::SetRelativeMouse(bool on, TPoint centre) {
     mRelativeMouse = on;
     mCentre = centre;
-    if (on) mBackend.WarpPointer(centre.x, centre.y);
+    if (on)
+        mBackend.WarpPointer(centre.x, centre.y);
 }
 
 void TEventPump::GetEvent(TPlatformEvent& event) {
-    if (mAutomation && mAutomation->QuitDue() && !mQuitPosted) PostQuit(0);
+    if (mAutomation && mAutomation->QuitDue() && !mQuitPosted)
+        PostQuit(0);
 
     if (mPendingActivity) {
         mPendingActivity = false;
-        if (!mActive) mHost.PauseDisplay();
+        if (!mActive)
+            mHost.PauseDisplay();
         event = Event(kEventActivity, mActive ? 1 : 0);
         return;
     }
@@ -54,7 +56,8 @@ void TEventPump::GetEvent(TPlatformEvent& event) {
     }
     if (mPendingRedraw) {
         mPendingRedraw = false;
-        if (mHost.IsDisplayLost()) mHost.RestoreDisplay();
+        if (mHost.IsDisplayLost())
+            mHost.RestoreDisplay();
         event = Event(kEventRedraw);
         return;
     }
@@ -76,7 +79,8 @@ void TEventPump::GetEvent(TPlatformEvent& event) {
     }
 
     // Replayed events stand in for system input that arrives already translated.
-    if (mAutomation && mAutomation->NextEvent(event)) return;
+    if (mAutomation && mAutomation->NextEvent(event))
+        return;
 
     TSystemMessage message;
     if (mBackend.PeekMessage(message)) {
@@ -100,9 +104,12 @@ bool TEventPump::SuppressButton(ESystemMessage type) {
     using enum ESystemMessage;
     const bool down = type == kLeftDown || type == kRightDown || type == kMiddleDown || type == kXButtonDown;
     const bool up = type == kLeftUp || type == kRightUp || type == kMiddleUp;
-    if (!down && !up && type != kWheel) return false;
-    if (mHost.IgnoreMouseButtons() && type != kWheel) return true;
-    if (!mSuppressClicks || mHost.IsRenderSuspended()) return false;
+    if (!down && !up && type != kWheel)
+        return false;
+    if (mHost.IgnoreMouseButtons() && type != kWheel)
+        return true;
+    if (!mSuppressClicks || mHost.IsRenderSuspended())
+        return false;
 
     const bool recent = mBackend.GetTicks() - mSuppressStamp < kClickSuppressionMs;
     if (up) {
@@ -155,7 +162,8 @@ TPlatformEvent TEventPump::Translate(const TSystemMessage& m) {
 
 TPlatformEvent TEventPump::TranslateKeyDown(const TSystemMessage& m) {
     // Insert passes only as shift+Insert (paste); alone or with other keys it is swallowed.
-    if (m.key == kVkInsert && !(m.shift && !m.control)) return Event(kEventNothing);
+    if (m.key == kVkInsert && !(m.shift && !m.control))
+        return Event(kEventNothing);
     return Event(kEventKeyDown, m.key, 0, 0, Modifiers(m.shift, m.control, false, m.extended));
 }
 
@@ -187,7 +195,8 @@ TPlatformEvent TEventPump::TranslateMouseMove(const TSystemMessage& m) {
 
 TPlatformEvent TEventPump::TranslateButton(const TSystemMessage& m) {
     using enum ESystemMessage;
-    if (SuppressButton(m.type)) return Event(kEventNothing);
+    if (SuppressButton(m.type))
+        return Event(kEventNothing);
 
     const int mods = Modifiers(m.shift, m.control, false, false);
     auto button = [&](int kind, int data, int modifiers) {
@@ -214,11 +223,14 @@ TPlatformEvent TEventPump::TranslateButton(const TSystemMessage& m) {
     case kMiddleUp:
         return button(kEventOtherButton, kOtherMiddleUp, 0);
     case kXButtonDown:
-        if (m.button == 1) return button(kEventOtherButton, kOtherX1Down, 0);
-        if (m.button == 2) return button(kEventOtherButton, kOtherX2Down, 0);
+        if (m.button == 1)
+            return button(kEventOtherButton, kOtherX1Down, 0);
+        if (m.button == 2)
+            return button(kEventOtherButton, kOtherX2Down, 0);
         return Event(kEventNothing);
     case kWheel:
-        if (m.wheel == 0) return Event(kEventNothing);
+        if (m.wheel == 0)
+            return Event(kEventNothing);
         return button(kEventOtherButton, m.wheel > 0 ? kOtherWheelForward : kOtherWheelBack, mods);
     default:
         return Event(kEventNothing);
@@ -226,7 +238,8 @@ TPlatformEvent TEventPump::TranslateButton(const TSystemMessage& m) {
 }
 
 void TEventPump::SetActivity(bool active) {
-    if (active == mActive) return;
+    if (active == mActive)
+        return;
     mActive = active;
     mPendingActivity = true;
     mHost.PauseSound(!active);
@@ -250,7 +263,8 @@ void TEventPump::WindowProcedure(const TSystemMessage& m) {
         mPendingActivation = true;
         mHost.PauseSound(!m.active);
         // A full-screen display left in the background is restored when the application comes back.
-        if (!m.active && mHost.IsDisplayFullScreen()) mDisplayNeedsRestore = true;
+        if (!m.active && mHost.IsDisplayFullScreen())
+            mDisplayNeedsRestore = true;
         if (m.active && mDisplayNeedsRestore) {
             mDisplayNeedsRestore = false;
             mHost.RestoreDisplay();
@@ -263,11 +277,13 @@ void TEventPump::WindowProcedure(const TSystemMessage& m) {
         }
         break;
     case kDisplayChange:
-        if (!mAppActive) mHost.DisplaySettingsChanged();
+        if (!mAppActive)
+            mHost.DisplaySettingsChanged();
         break;
     case kMouseLeave:
         if (mRelativeMouse) {
-            mBackend.WarpPointer(static_cast<int>(mCentre.x * mDisplayScale), static_cast<int>(mCentre.y * mDisplayScale));
+            mBackend.WarpPointer(static_cast<int>(mCentre.x * mDisplayScale),
+                                 static_cast<int>(mCentre.y * mDisplayScale));
         } else {
             mPendingMouseLeft = true;
         }

@@ -1,7 +1,7 @@
 // The single-instance guard on flock and a Unix domain socket.
 #include "platform/InstanceGuard.h"
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,15 +15,19 @@
 std::string TInstanceGuard::BaseName(const std::string& executablePath) {
     std::string base;
     for (char c : executablePath) {
-        if (c == '/' || c == '\\' || c == ':') continue;
+        if (c == '/' || c == '\\' || c == ':')
+            continue;
         base += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     // Socket paths are short; keep the tail, which is what tells copies apart.
-    if (base.size() > 80) base = base.substr(base.size() - 80);
+    if (base.size() > 80)
+        base = base.substr(base.size() - 80);
     return base;
 }
 
-TInstanceGuard::~TInstanceGuard() { Release(); }
+TInstanceGuard::~TInstanceGuard() {
+    Release();
+}
 
 bool TInstanceGuard::Acquire(const std::string& baseName) {
     mLockPath = mFolder + "/" + baseName + "_MUTEX";
@@ -49,7 +53,8 @@ bool TInstanceGuard::Acquire(const std::string& baseName) {
     if (mListenFd < 0 || ::bind(mListenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(mListenFd, 4) != 0) {
         Log("Instance guard: cannot listen on %s (%s)", mSocketPath.c_str(), std::strerror(errno));
-        if (mListenFd >= 0) ::close(mListenFd);
+        if (mListenFd >= 0)
+            ::close(mListenFd);
         mListenFd = -1;
     }
     return true;
@@ -57,7 +62,8 @@ bool TInstanceGuard::Acquire(const std::string& baseName) {
 
 bool TInstanceGuard::NotifyRunningCopy() {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, mSocketPath.c_str(), sizeof address.sun_path - 1);
@@ -68,11 +74,13 @@ bool TInstanceGuard::NotifyRunningCopy() {
 }
 
 bool TInstanceGuard::PollRaiseRequest() {
-    if (mListenFd < 0) return false;
+    if (mListenFd < 0)
+        return false;
     bool raise = false;
     for (;;) {
         int client = ::accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) break;
+        if (client < 0)
+            break;
         // Only a copy run by the same user may raise our window.
         ucred peer{};
         socklen_t length = sizeof peer;
@@ -88,7 +96,8 @@ bool TInstanceGuard::PollRaiseRequest() {
             ::usleep(1000);
             n = ::recv(client, buffer, sizeof buffer - 1, MSG_DONTWAIT);
         }
-        if (n > 0 && std::strncmp(buffer, "raise", 5) == 0) raise = true;
+        if (n > 0 && std::strncmp(buffer, "raise", 5) == 0)
+            raise = true;
         ::close(client);
     }
     return raise;

@@ -9,8 +9,10 @@
 std::unique_ptr<TPlatformBackend> CreatePlatformBackend(const std::string& name) {
     const char* env = std::getenv("SKERRY_PLATFORM");
     std::string chosen = name.empty() && env ? env : name;
-    if (chosen == "null") return std::make_unique<platform::null::TNullBackend>();
+    if (chosen == "null")
+        return std::make_unique<platform::null::TNullBackend>();
     auto sdl = std::make_unique<platform::sdl::TSdlBackend>();
-    if (sdl->IsReady()) return sdl;
+    if (sdl->IsReady())
+        return sdl;
     return nullptr;
 }

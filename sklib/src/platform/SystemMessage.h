@@ -5,31 +5,31 @@
 #include <cstdint>
 
 enum class ESystemMessage {
-    kPaint,            // The window was painted over
-    kQuit,             // Quit request (posted quit, or a signal from outside)
-    kKeyDown,          // key: virtual key; extended flag
-    kSysKeyDown,       // Key down with Alt held
-    kKeyUp,            //
-    kChar,             // key: character code
-    kMouseMove,        // x, y: client coordinates
+    kPaint,      // The window was painted over
+    kQuit,       // Quit request (posted quit, or a signal from outside)
+    kKeyDown,    // key: virtual key; extended flag
+    kSysKeyDown, // Key down with Alt held
+    kKeyUp,      //
+    kChar,       // key: character code
+    kMouseMove,  // x, y: client coordinates
     kLeftDown,
     kLeftUp,
     kRightDown,
     kRightUp,
     kMiddleDown,
     kMiddleUp,
-    kXButtonDown,      // button: 1 or 2 (0 when neither)
-    kWheel,            // wheel: positive forward, negative back
-    kCaptureChanged,   // ownWindow: the new owner is the application window itself
+    kXButtonDown,    // button: 1 or 2 (0 when neither)
+    kWheel,          // wheel: positive forward, negative back
+    kCaptureChanged, // ownWindow: the new owner is the application window itself
     kMouseHover,
     kMouseLeave,
-    kClose,            // The close box or the window menu's Close
-    kDestroy,          // The window is gone
-    kSize,             // minimised: true when minimised, false when restored or maximised
-    kActivateApp,      // active: the new state
-    kMouseActivate,    // The window is being activated by a mouse click
-    kDisplayChange,    // Display settings changed
-    kOther,            // Anything else
+    kClose,         // The close box or the window menu's Close
+    kDestroy,       // The window is gone
+    kSize,          // minimised: true when minimised, false when restored or maximised
+    kActivateApp,   // active: the new state
+    kMouseActivate, // The window is being activated by a mouse click
+    kDisplayChange, // Display settings changed
+    kOther,         // Anything else
 };
 
 struct TSystemMessage {

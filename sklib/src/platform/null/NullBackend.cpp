@@ -6,7 +6,8 @@
 namespace platform::null {
 
 std::string TNullBackend::GetUserDataFolder(const std::string& publisher, const std::string& game) {
-    if (!mUserFolder.empty()) return mUserFolder;
+    if (!mUserFolder.empty())
+        return mUserFolder;
     return posix::DataFolder(publisher, game);
 }
 
@@ -17,7 +18,8 @@ bool TNullBackend::CreateAppWindow(const TAppWindowDesc& desc) {
 }
 
 bool TNullBackend::PeekMessage(TSystemMessage& message) {
-    if (mMessages.empty()) return false;
+    if (mMessages.empty())
+        return false;
     message = mMessages.front();
     mMessages.pop_front();
     return true;
@@ -25,7 +27,8 @@ bool TNullBackend::PeekMessage(TSystemMessage& message) {
 
 void TNullBackend::WaitForInput(int milliseconds) {
     ++mWaitCount;
-    if (mMessages.empty()) mTicks += milliseconds > 0 ? milliseconds : 0;
+    if (mMessages.empty())
+        mTicks += milliseconds > 0 ? milliseconds : 0;
 }
 
 void TNullBackend::WarpPointer(int x, int y) {

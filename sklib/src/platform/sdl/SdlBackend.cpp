@@ -1,7 +1,7 @@
 // SDL2 window, events, mouse, clipboard and message boxes.
 #include "platform/sdl/SdlBackend.h"
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 #include "platform/PosixFolders.h"
 #include "platform/sdl/SdlEventTranslation.h"
 
@@ -24,22 +24,28 @@ TSdlBackend::TSdlBackend() {
 
 TSdlBackend::~TSdlBackend() {
     DestroyAppWindow();
-    if (mReady) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (mReady)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
 }
 
 std::string TSdlBackend::GetUserDataFolder(const std::string& publisher, const std::string& game) {
     char* path = SDL_GetPrefPath(publisher.c_str(), game.c_str());
-    if (!path) return posix::DataFolder(publisher, game);
+    if (!path)
+        return posix::DataFolder(publisher, game);
     std::string folder = path;
     SDL_free(path);
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return folder;
 }
 
-std::string TSdlBackend::GetDesktopFolder() { return posix::DesktopFolder(); }
+std::string TSdlBackend::GetDesktopFolder() {
+    return posix::DesktopFolder();
+}
 
 bool TSdlBackend::CreateAppWindow(const TAppWindowDesc& desc) {
-    if (!mReady) return false;
+    if (!mReady)
+        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -65,13 +71,17 @@ void TSdlBackend::DestroyAppWindow() {
 }
 
 void TSdlBackend::SetWindowTitle(const std::string& title) {
-    if (mWindow) SDL_SetWindowTitle(mWindow, title.c_str());
+    if (mWindow)
+        SDL_SetWindowTitle(mWindow, title.c_str());
 }
 
-std::string TSdlBackend::GetWindowTitle() const { return mWindow ? SDL_GetWindowTitle(mWindow) : ""; }
+std::string TSdlBackend::GetWindowTitle() const {
+    return mWindow ? SDL_GetWindowTitle(mWindow) : "";
+}
 
 void TSdlBackend::RaiseWindow() {
-    if (!mWindow) return;
+    if (!mWindow)
+        return;
     SDL_RestoreWindow(mWindow);
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
@@ -86,7 +96,8 @@ void TSdlBackend::FillQueue() {
         context.captured = mCaptured;
         mScratch.clear();
         TranslateSdlEvent(event, context, mScratch);
-        for (const TSystemMessage& m : mScratch) mQueue.push_back(m);
+        for (const TSystemMessage& m : mScratch)
+            mQueue.push_back(m);
 
         if (event.type == SDL_MOUSEMOTION) {
             mRestSince = GetTicks();
@@ -101,7 +112,8 @@ void TSdlBackend::FillQueue() {
 
 // The pointer has rested inside the window for the hover time since it last moved or tracking was armed.
 bool TSdlBackend::HoverDue() {
-    if (!mHoverArmed || !mPointerInside) return false;
+    if (!mHoverArmed || !mPointerInside)
+        return false;
     return GetTicks() - mRestSince >= kHoverMs;
 }
 
@@ -116,17 +128,22 @@ bool TSdlBackend::PeekMessage(TSystemMessage& message) {
         hover.y = p.y;
         mQueue.push_back(hover);
     }
-    if (mQueue.empty()) return false;
+    if (mQueue.empty())
+        return false;
     message = mQueue.front();
     mQueue.pop_front();
     return true;
 }
 
-void TSdlBackend::WaitForInput(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+void TSdlBackend::WaitForInput(int milliseconds) {
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+}
 
 void TSdlBackend::SetMouseCapture(bool capture) {
-    if (capture == mCaptured) return;
-    if (SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) == 0) mCaptured = capture;
+    if (capture == mCaptured)
+        return;
+    if (SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE) == 0)
+        mCaptured = capture;
 }
 
 TPoint TSdlBackend::GetPointerPosition() {
@@ -136,7 +153,8 @@ TPoint TSdlBackend::GetPointerPosition() {
 }
 
 void TSdlBackend::WarpPointer(int x, int y) {
-    if (mWindow) SDL_WarpMouseInWindow(mWindow, x, y);
+    if (mWindow)
+        SDL_WarpMouseInWindow(mWindow, x, y);
 }
 
 void TSdlBackend::TrackMouse(bool hover, bool leave) {
@@ -147,10 +165,13 @@ void TSdlBackend::TrackMouse(bool hover, bool leave) {
     }
 }
 
-bool TSdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool TSdlBackend::SetClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 std::string TSdlBackend::GetClipboardText() {
-    if (!SDL_HasClipboardText()) return "";
+    if (!SDL_HasClipboardText())
+        return "";
     char* text = SDL_GetClipboardText();
     std::string result = text ? text : "";
     SDL_free(text);

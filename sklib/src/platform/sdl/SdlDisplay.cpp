@@ -1,7 +1,7 @@
 // OpenGL context set-up, letterboxing, render states, vertex drawing, texture surfaces and read-back.
 #include "platform/sdl/SdlDisplay.h"
 
-#include "core/Log.h"
+#include "core/base/Log.h"
 
 #include <algorithm>
 #include <cstring>

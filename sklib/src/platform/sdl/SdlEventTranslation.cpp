@@ -1,7 +1,7 @@
 // The SDL side of input: key tables, UTF-8 decoding and the event-to-message mapping.
 #include "platform/sdl/SdlEventTranslation.h"
 
-#include "core/Utf8.h"
+#include "core/base/Utf8.h"
 #include "platform/VirtualKeys.h"
 
 #include <unordered_map>
@@ -17,37 +17,63 @@ struct TKeyEntry {
 
 const std::unordered_map<SDL_Keycode, TKeyEntry>& KeyTable() {
     static const std::unordered_map<SDL_Keycode, TKeyEntry> table = {
-        {SDLK_BACKSPACE, {kVkBack, false}},   {SDLK_TAB, {kVkTab, false}},
-        {SDLK_RETURN, {kVkReturn, false}},    {SDLK_KP_ENTER, {kVkReturn, true}},
-        {SDLK_LSHIFT, {kVkShift, false}},     {SDLK_RSHIFT, {kVkShift, false}},
-        {SDLK_LCTRL, {kVkControl, false}},    {SDLK_RCTRL, {kVkControl, true}},
-        {SDLK_LALT, {kVkMenu, false}},        {SDLK_RALT, {kVkMenu, true}},
-        {SDLK_PAUSE, {kVkPause, false}},      {SDLK_CAPSLOCK, {kVkCapital, false}},
-        {SDLK_ESCAPE, {kVkEscape, false}},    {SDLK_SPACE, {kVkSpace, false}},
-        {SDLK_PAGEUP, {kVkPrior, true}},      {SDLK_PAGEDOWN, {kVkNext, true}},
-        {SDLK_END, {kVkEnd, true}},           {SDLK_HOME, {kVkHome, true}},
-        {SDLK_LEFT, {kVkLeft, true}},         {SDLK_UP, {kVkUp, true}},
-        {SDLK_RIGHT, {kVkRight, true}},       {SDLK_DOWN, {kVkDown, true}},
-        {SDLK_PRINTSCREEN, {kVkSnapshot, true}}, {SDLK_INSERT, {kVkInsert, true}},
-        {SDLK_DELETE, {kVkDelete, true}},     {SDLK_LGUI, {91, true}},
-        {SDLK_RGUI, {92, true}},              {SDLK_APPLICATION, {93, true}},
-        {SDLK_KP_MULTIPLY, {kVkMultiply, false}}, {SDLK_KP_PLUS, {kVkAdd, false}},
-        {SDLK_KP_MINUS, {kVkSubtract, false}}, {SDLK_KP_PERIOD, {kVkDecimal, false}},
-        {SDLK_KP_DIVIDE, {kVkDivide, true}},  {SDLK_NUMLOCKCLEAR, {kVkNumLock, true}},
-        {SDLK_SCROLLLOCK, {kVkScroll, false}}, {SDLK_SEMICOLON, {kVkOem1, false}},
-        {SDLK_EQUALS, {kVkOemPlus, false}},   {SDLK_COMMA, {kVkOemComma, false}},
-        {SDLK_MINUS, {kVkOemMinus, false}},   {SDLK_PERIOD, {kVkOemPeriod, false}},
-        {SDLK_SLASH, {kVkOem2, false}},       {SDLK_BACKQUOTE, {kVkOem3, false}},
-        {SDLK_LEFTBRACKET, {kVkOem4, false}}, {SDLK_BACKSLASH, {kVkOem5, false}},
-        {SDLK_RIGHTBRACKET, {kVkOem6, false}}, {SDLK_QUOTE, {kVkOem7, false}},
+        {SDLK_BACKSPACE, {kVkBack, false}},
+        {SDLK_TAB, {kVkTab, false}},
+        {SDLK_RETURN, {kVkReturn, false}},
+        {SDLK_KP_ENTER, {kVkReturn, true}},
+        {SDLK_LSHIFT, {kVkShift, false}},
+        {SDLK_RSHIFT, {kVkShift, false}},
+        {SDLK_LCTRL, {kVkControl, false}},
+        {SDLK_RCTRL, {kVkControl, true}},
+        {SDLK_LALT, {kVkMenu, false}},
+        {SDLK_RALT, {kVkMenu, true}},
+        {SDLK_PAUSE, {kVkPause, false}},
+        {SDLK_CAPSLOCK, {kVkCapital, false}},
+        {SDLK_ESCAPE, {kVkEscape, false}},
+        {SDLK_SPACE, {kVkSpace, false}},
+        {SDLK_PAGEUP, {kVkPrior, true}},
+        {SDLK_PAGEDOWN, {kVkNext, true}},
+        {SDLK_END, {kVkEnd, true}},
+        {SDLK_HOME, {kVkHome, true}},
+        {SDLK_LEFT, {kVkLeft, true}},
+        {SDLK_UP, {kVkUp, true}},
+        {SDLK_RIGHT, {kVkRight, true}},
+        {SDLK_DOWN, {kVkDown, true}},
+        {SDLK_PRINTSCREEN, {kVkSnapshot, true}},
+        {SDLK_INSERT, {kVkInsert, true}},
+        {SDLK_DELETE, {kVkDelete, true}},
+        {SDLK_LGUI, {91, true}},
+        {SDLK_RGUI, {92, true}},
+        {SDLK_APPLICATION, {93, true}},
+        {SDLK_KP_MULTIPLY, {kVkMultiply, false}},
+        {SDLK_KP_PLUS, {kVkAdd, false}},
+        {SDLK_KP_MINUS, {kVkSubtract, false}},
+        {SDLK_KP_PERIOD, {kVkDecimal, false}},
+        {SDLK_KP_DIVIDE, {kVkDivide, true}},
+        {SDLK_NUMLOCKCLEAR, {kVkNumLock, true}},
+        {SDLK_SCROLLLOCK, {kVkScroll, false}},
+        {SDLK_SEMICOLON, {kVkOem1, false}},
+        {SDLK_EQUALS, {kVkOemPlus, false}},
+        {SDLK_COMMA, {kVkOemComma, false}},
+        {SDLK_MINUS, {kVkOemMinus, false}},
+        {SDLK_PERIOD, {kVkOemPeriod, false}},
+        {SDLK_SLASH, {kVkOem2, false}},
+        {SDLK_BACKQUOTE, {kVkOem3, false}},
+        {SDLK_LEFTBRACKET, {kVkOem4, false}},
+        {SDLK_BACKSLASH, {kVkOem5, false}},
+        {SDLK_RIGHTBRACKET, {kVkOem6, false}},
+        {SDLK_QUOTE, {kVkOem7, false}},
     };
     return table;
 }
 
 int VirtualKeyOfScancode(SDL_Scancode sc) {
-    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return kVkA + (sc - SDL_SCANCODE_A);
-    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return kVk0 + 1 + (sc - SDL_SCANCODE_1);
-    if (sc == SDL_SCANCODE_0) return kVk0;
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return kVkA + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return kVk0 + 1 + (sc - SDL_SCANCODE_1);
+    if (sc == SDL_SCANCODE_0)
+        return kVk0;
     return 0;
 }
 
@@ -78,14 +104,16 @@ void AddWindowEvent(const SDL_WindowEvent& w, const TTranslationContext& context
         out.push_back(Message(kSize));
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
-        if (context.buttonHeld) out.push_back(Message(kMouseActivate));
+        if (context.buttonHeld)
+            out.push_back(Message(kMouseActivate));
         TSystemMessage m = Message(kActivateApp);
         m.active = true;
         out.push_back(m);
         break;
     }
     case SDL_WINDOWEVENT_FOCUS_LOST: {
-        if (context.captured) out.push_back(Message(kCaptureChanged));
+        if (context.captured)
+            out.push_back(Message(kCaptureChanged));
         TSystemMessage m = Message(kActivateApp);
         m.active = false;
         out.push_back(m);
@@ -130,12 +158,18 @@ void AddKey(const SDL_KeyboardEvent& k, std::vector<TSystemMessage>& out) {
 int VirtualKeyOf(const SDL_Keysym& keysym, bool& extended) {
     extended = false;
     SDL_Keycode code = keysym.sym;
-    if (code >= SDLK_a && code <= SDLK_z) return kVkA + (code - SDLK_a);
-    if (code >= SDLK_0 && code <= SDLK_9) return kVk0 + (code - SDLK_0);
-    if (code >= SDLK_F1 && code <= SDLK_F12) return kVkF1 + (code - SDLK_F1);
-    if (code >= SDLK_F13 && code <= SDLK_F24) return kVkF1 + 12 + (code - SDLK_F13);
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return kVkNumpad0 + 1 + (code - SDLK_KP_1);
-    if (code == SDLK_KP_0) return kVkNumpad0;
+    if (code >= SDLK_a && code <= SDLK_z)
+        return kVkA + (code - SDLK_a);
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return kVk0 + (code - SDLK_0);
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return kVkF1 + (code - SDLK_F1);
+    if (code >= SDLK_F13 && code <= SDLK_F24)
+        return kVkF1 + 12 + (code - SDLK_F13);
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return kVkNumpad0 + 1 + (code - SDLK_KP_1);
+    if (code == SDLK_KP_0)
+        return kVkNumpad0;
     auto it = KeyTable().find(code);
     if (it != KeyTable().end()) {
         extended = it->second.extended;
@@ -149,10 +183,14 @@ std::vector<int> CharacterCodes(const std::string& utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         uint32_t cp = 0;
-        if (!DecodeUtf8(utf8, i, cp)) continue; // Not a whole sequence: the byte is skipped
-        if (cp >= 0x410 && cp <= 0x44f) cp = 0xc0 + (cp - 0x410);
-        else if (cp == 0x401) cp = 0xa8; // Ё
-        else if (cp == 0x451) cp = 0xb8; // ё
+        if (!DecodeUtf8(utf8, i, cp))
+            continue; // Not a whole sequence: the byte is skipped
+        if (cp >= 0x410 && cp <= 0x44f)
+            cp = 0xc0 + (cp - 0x410);
+        else if (cp == 0x401)
+            cp = 0xa8; // Ё
+        else if (cp == 0x451)
+            cp = 0xb8; // ё
         codes.push_back(static_cast<int>(cp));
     }
     return codes;
@@ -196,12 +234,25 @@ void TranslateSdlEvent(const SDL_Event& e, const TTranslationContext& context, s
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         TSystemMessage m = pointer(kOther, e.button.x, e.button.y);
         switch (e.button.button) {
-        case SDL_BUTTON_LEFT: m.type = down ? kLeftDown : kLeftUp; break;
-        case SDL_BUTTON_RIGHT: m.type = down ? kRightDown : kRightUp; break;
-        case SDL_BUTTON_MIDDLE: m.type = down ? kMiddleDown : kMiddleUp; break;
-        case SDL_BUTTON_X1: m.type = down ? kXButtonDown : kOther; m.button = 1; break;
-        case SDL_BUTTON_X2: m.type = down ? kXButtonDown : kOther; m.button = 2; break;
-        default: break;
+        case SDL_BUTTON_LEFT:
+            m.type = down ? kLeftDown : kLeftUp;
+            break;
+        case SDL_BUTTON_RIGHT:
+            m.type = down ? kRightDown : kRightUp;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            m.type = down ? kMiddleDown : kMiddleUp;
+            break;
+        case SDL_BUTTON_X1:
+            m.type = down ? kXButtonDown : kOther;
+            m.button = 1;
+            break;
+        case SDL_BUTTON_X2:
+            m.type = down ? kXButtonDown : kOther;
+            m.button = 2;
+            break;
+        default:
+            break;
         }
         out.push_back(m);
         break;
@@ -209,7 +260,8 @@ void TranslateSdlEvent(const SDL_Event& e, const TTranslationContext& context, s
     case SDL_MOUSEWHEEL: {
         TSystemMessage m = pointer(kWheel, e.wheel.mouseX, e.wheel.mouseY);
         int delta = e.wheel.y;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            delta = -delta;
         m.wheel = delta;
         out.push_back(m);
         break;

@@ -13,9 +13,9 @@ namespace platform::sdl {
 
 // State of the moment that an SDL event does not carry itself.
 struct TTranslationContext {
-    SDL_Keymod modifiers = KMOD_NONE;  // For button and wheel messages
-    bool buttonHeld = false;           // A mouse button is down when focus arrives: activation by a click
-    bool captured = false;             // We hold the mouse capture when focus leaves
+    SDL_Keymod modifiers = KMOD_NONE; // For button and wheel messages
+    bool buttonHeld = false;          // A mouse button is down when focus arrives: activation by a click
+    bool captured = false;            // We hold the mouse capture when focus leaves
 };
 
 // Appends the messages one SDL event stands for (none, one or several).

@@ -1,0 +1,224 @@
+// RunApplication: start-up in its fixed order, the game's main callback, teardown in reverse.
+#include "core/app/Application.h"
+
+#include "core/app/CommandLine.h"
+#include "core/app/Platform.h"
+#include "core/base/Log.h"
+#include "core/bindings/WindowScript.h"
+#include "core/config/Config.h"
+#include "core/config/StringTable.h"
+#include "core/files/AssetManager.h"
+#include "core/files/FileIndex.h"
+#include "core/tasks/TaskList.h"
+#include "core/window/WindowManager.h"
+#include "graphics/render/Renderer.h"
+#include "platform/Automation.h"
+#include "platform/InstanceGuard.h"
+#include "platform/PlatformBackend.h"
+#include "platform/PosixFolders.h"
+#include "sound/SoundManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <time.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint64_t SystemMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+std::string TrimTrailingSlash(std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+        path.pop_back();
+    return path;
+}
+
+// The engine generator's array seed: four words, each b * (8 * a) + (c >> 3) of three standard draws.
+void SeedEngineRandom(TMersenneTwister& random, TStdRandom& stdRandom) {
+    uint32_t key[4];
+    for (uint32_t& word : key) {
+        uint32_t a = static_cast<uint32_t>(stdRandom.Next());
+        uint32_t b = static_cast<uint32_t>(stdRandom.Next());
+        uint32_t c = static_cast<uint32_t>(stdRandom.Next());
+        word = b * (8u * a) + (c >> 3);
+    }
+    random.SeedByArray(key);
+}
+
+void RecordVersion(TPlatformData& data, const TVersionInfo& version) {
+    std::string product = version.productName;
+    product.erase(0, product.find_first_not_of(' '));
+    if (version.present) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d.%d.%d.%d", version.parts[0], version.parts[1], version.parts[2],
+                      version.parts[3]);
+        data.versionText = text;
+    }
+    data.internalName = version.internalName;
+    std::string gamename = GetConfig("gamename");
+    data.productName = !gamename.empty() ? gamename : !product.empty() ? product : "Skerry Application";
+}
+
+void WorkOutFolders(TPlatformData& data, const TCommandLine& commandLine) {
+    TFolders& f = data.folders;
+    std::string publisher = GetConfig("publisher", "Skerry");
+    f.userData = TrimTrailingSlash(data.backend->GetUserDataFolder(publisher, data.productName));
+    // No writable place is shared by all users here: common data lives with the user's data.
+    f.commonData = f.userData;
+    f.desktop = TrimTrailingSlash(data.backend->GetDesktopFolder());
+    if (f.desktop.empty())
+        f.desktop = f.userData;
+
+    if (commandLine.Has("-wd=")) {
+        std::string folder = commandLine.WorkingDirectory();
+        Log("Switching current directory to: %s", folder.c_str());
+        std::error_code ec;
+        fs::current_path(folder, ec);
+        if (ec)
+            Log("ERROR: Cannot switch to %s: %s", folder.c_str(), ec.message().c_str());
+    }
+}
+
+void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
+    if (platform)
+        platform->PostQuit(0);
+    data.windowManager.reset();
+    data.taskList.reset();
+    data.soundManager.reset();
+    data.renderer.reset();
+    data.stringTable.reset();
+    data.assetManager.reset();
+    platform.reset();
+    data.pump.reset();
+    if (data.backend)
+        data.backend->DestroyAppWindow();
+    data.instanceGuard.reset();
+    data.backend.reset();
+    ClearConfig();
+}
+
+} // namespace
+
+int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, const TVersionInfo& version) {
+    // 1. The switches.
+    const TCommandLine commandLine = TCommandLine::FromArguments(argc, argv);
+    const bool multiple = commandLine.Has("--multiple");
+    const bool hostWindow = commandLine.Has("-wnd=");
+
+    // 2. The standard generator first, then the platform state.
+    TStdRandom stdRandom(static_cast<uint32_t>((SystemMilliseconds() * 8627u) % 104729u));
+    auto data = std::make_unique<TPlatformData>();
+    data->windowManager = std::make_unique<TWindowManager>();
+    data->assetManager = std::make_unique<TAssetManager>();
+    data->stringTable = std::make_unique<TStringTable>();
+    data->backend = CreatePlatformBackend("");
+    if (!data->backend) {
+        std::fprintf(stderr, "Skerry: no window system could be started (is DISPLAY set?)\n");
+        return 1;
+    }
+
+    std::error_code ec;
+    const std::string executable = posix::ExecutablePath();
+    data->folders.system = "/usr/share";
+    data->folders.startup = fs::current_path(ec).string();
+    data->folders.executable = fs::path(executable).parent_path().string();
+    if (!data->folders.executable.empty())
+        fs::current_path(data->folders.executable, ec);
+
+    data->instanceBaseName = TInstanceGuard::BaseName(executable);
+    if (!multiple && !hostWindow) {
+        data->instanceGuard = std::make_unique<TInstanceGuard>(posix::RuntimeFolder());
+        if (!data->instanceGuard->Acquire(data->instanceBaseName)) {
+            std::fprintf(stderr, "Another copy is running; it has been brought to the front.\n");
+            return 0;
+        }
+    }
+    data->folders.assets = data->folders.executable + "/assets/";
+    data->startTime = data->backend->GetTicks();
+    RecordVersion(*data, version);
+
+    // Our own automation: replayed input, screenshots, a timed quit.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto automation = std::make_unique<TAutomation>();
+    bool automationOk = automation->Configure(args);
+    if (automation->IsActive()) {
+        TPlatformBackend* backend = data->backend.get();
+        uint64_t start = data->startTime;
+        automation->SetClock([backend, start] { return backend->GetTicks() - start; });
+        data->automation = std::move(automation);
+    }
+
+    // 3. Embedding into a host window.
+    if (hostWindow) {
+        data->embedded = true;
+        data->externalParent = commandLine.HostWindow();
+        std::fprintf(stderr, "-wnd=: running inside a host window is not supported on this platform\n");
+        Log("ERROR: -wnd=%llx: running inside a host window is not supported on this platform", data->externalParent);
+        return -1;
+    }
+
+    // 4, 5. Folders and the log.
+    WorkOutFolders(*data, commandLine);
+    if (!data->embedded)
+        logfile::Open(data->folders.userData);
+    if (!automationOk)
+        Log("ERROR: Automation switches ignored: see the lines above");
+
+    // 6. The platform object.
+    auto platform = std::make_unique<TPlatform>(*data);
+    SeedEngineRandom(data->random, stdRandom);
+    // The window manager's script: the screens and dialogs run in it.
+    auto windowScript = std::make_shared<TWindowScript>(*data->windowManager);
+    data->windowManager->SetScriptBindings(windowScript->MakeBindings());
+    windowScript.reset();
+    // 6.3: the shipped settings; the "options=" pairs of the command line come later and win.
+    LoadConfigFile("::assets/settings.xml");
+    // 6.4: the file maps of the asset folder and the per-user and common folders.
+    SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
+    BuildFileIndex();
+    // 6.5: the string table, through the file index.
+    data->stringTable->LoadStartupFiles();
+    Log("%s, version %s.", data->productName.c_str(), data->versionText.c_str());
+    SetConfig("gamename", data->productName);
+    SetConfig("version", data->versionText);
+
+    // 7. The application window.
+    TAppWindowDesc window;
+    window.caption = "Skerryworks";
+    if (!data->backend->CreateAppWindow(window)) {
+        Log("ERROR: The application window could not be created");
+        TearDown(*data, platform);
+        return 1;
+    }
+
+    // 8. Sound; the game runs silently without it.
+    data->soundManager = std::make_unique<TSoundManager>();
+    data->soundManager->Start();
+
+    // 9. The renderer.
+    data->renderer = std::make_unique<TRenderer>(data->backend->GetDisplay());
+    if (data->automation)
+        data->renderer->SetAutomation(data->automation.get());
+    data->taskList = std::make_unique<TTaskList>();
+
+    // 10, 11. Start-up folder and the "options=" settings.
+    SetConfig("startupdir", data->folders.startup);
+    for (const auto& [key, value] : commandLine.Options())
+        SetConfig(key, value);
+
+    // 12. The game.
+    mainCallback(*platform);
+
+    // 13. Teardown.
+    int exitCode = platform->GetPump().GetExitCode();
+    Log("Shutting down");
+    TearDown(*data, platform);
+    return exitCode;
+}

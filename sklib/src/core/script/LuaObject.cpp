@@ -1,0 +1,143 @@
+// Registry references and typed reads of table fields.
+#include "core/script/LuaObject.h"
+
+#include "core/base/Log.h"
+#include "core/script/WideString.h"
+
+#include <lua.hpp>
+
+namespace {
+constexpr const char* kMainStateKey = "skMainState";
+
+lua_State* MainStateOf(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kMainStateKey);
+    auto* main = static_cast<lua_State*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return main ? main : L;
+}
+} // namespace
+
+void TLuaObjectWrapper::SetMainState(lua_State* L) {
+    lua_pushlightuserdata(L, L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kMainStateKey);
+}
+
+TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L) : mState(MainStateOf(L)), mRef(luaL_ref(L, LUA_REGISTRYINDEX)) {}
+
+TLuaObjectWrapper::~TLuaObjectWrapper() {
+    if (mRef >= 0)
+        luaL_unref(mState, LUA_REGISTRYINDEX, mRef);
+}
+
+void TLuaObjectWrapper::Push() const {
+    PushTo(mState);
+}
+
+void TLuaObjectWrapper::PushTo(lua_State* L) const {
+    if (mRef >= 0)
+        lua_rawgeti(L, LUA_REGISTRYINDEX, mRef);
+    else
+        lua_pushnil(L);
+}
+
+bool TLuaFunction::Call() const {
+    lua_State* L = GetState();
+    Push();
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    if (lua_pcall(L, 0, 0, 0) != 0) {
+        Log("Lua error: %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)");
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+void TLuaTable::PushField(const std::string& key) const {
+    lua_State* L = GetState();
+    Push();
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, key.c_str());
+        lua_remove(L, -2);
+    } else {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
+bool TLuaTable::Has(const std::string& key) const {
+    PushField(key);
+    bool has = !lua_isnil(GetState(), -1);
+    lua_pop(GetState(), 1);
+    return has;
+}
+
+std::string TLuaTable::GetString(const std::string& key, const std::string& defaultValue) const {
+    lua_State* L = GetState();
+    PushField(key);
+    std::string value = lua_isnil(L, -1) ? defaultValue : ToEngineText(L, -1);
+    lua_pop(L, 1);
+    return value;
+}
+
+double TLuaTable::GetNumber(const std::string& key, double defaultValue) const {
+    lua_State* L = GetState();
+    PushField(key);
+    double value = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : defaultValue;
+    lua_pop(L, 1);
+    return value;
+}
+
+int TLuaTable::GetInt(const std::string& key, int defaultValue) const {
+    return static_cast<int>(GetNumber(key, defaultValue));
+}
+
+bool TLuaTable::GetBool(const std::string& key, bool defaultValue) const {
+    lua_State* L = GetState();
+    PushField(key);
+    bool value = lua_isnil(L, -1) ? defaultValue : lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return value;
+}
+
+std::unique_ptr<TLuaTable> TLuaTable::GetTable(const std::string& key) const {
+    PushField(key);
+    if (!lua_istable(GetState(), -1)) {
+        lua_pop(GetState(), 1);
+        return nullptr;
+    }
+    return std::make_unique<TLuaTable>(GetState());
+}
+
+std::unique_ptr<TLuaFunction> TLuaTable::GetFunction(const std::string& key) const {
+    PushField(key);
+    if (!lua_isfunction(GetState(), -1)) {
+        lua_pop(GetState(), 1);
+        return nullptr;
+    }
+    return std::make_unique<TLuaFunction>(GetState());
+}
+
+double TLuaTable::GetNumberAt(int index, double defaultValue) const {
+    lua_State* L = GetState();
+    Push();
+    double value = defaultValue;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, index);
+        if (lua_isnumber(L, -1))
+            value = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
+int TLuaTable::Length() const {
+    lua_State* L = GetState();
+    Push();
+    int n = lua_istable(L, -1) ? static_cast<int>(lua_objlen(L, -1)) : 0;
+    lua_pop(L, 1);
+    return n;
+}

@@ -1,0 +1,638 @@
+// TWindowManager: the modal stack, event routing, message delivery, deferred deletion and painting.
+#include "core/window/WindowManager.h"
+
+#include "core/app/Platform.h"
+#include "core/base/Log.h"
+#include "core/tasks/Task.h"
+#include "core/tasks/TaskList.h"
+#include "core/window/BackgroundCache.h"
+#include "core/window/HoverHandler.h"
+#include "core/window/Message.h"
+#include "core/window/MessageListener.h"
+#include "core/window/ModalPoppedSpider.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/ScriptBindings.h"
+#include "core/window/Window.h"
+#include "core/window/WindowClearFlags.h"
+#include "graphics/render/Renderer.h"
+#include "platform/EventPump.h"
+
+#include <algorithm>
+
+namespace {
+
+TWindowManager* gCurrentManager = nullptr;
+
+bool IsPointerKind(int kind) {
+    return kind == kEventLeftDown || kind == kEventOtherButton || kind == kEventLeftUp || kind == kEventMouseMove ||
+           kind == kEventMouseHover;
+}
+
+bool IsRelativeMouse() {
+    TPlatform* platform = GetPlatform();
+    return platform && platform->GetPump().IsRelativeMouse();
+}
+
+} // namespace
+
+TWindowManager* CurrentWindowManager() {
+    return gCurrentManager;
+}
+
+TWindowManager::TWindowManager() {
+    if (!gCurrentManager)
+        gCurrentManager = this;
+}
+
+// Pops every layer, deletes what is scheduled and the overlays; the queue and listeners go with the members.
+TWindowManager::~TWindowManager() {
+    while (!mModalStack.empty()) {
+        if (!mModalStack.front()) {
+            mModalStack.pop_front();
+            continue;
+        }
+        PopModal();
+    }
+    DeleteScheduled();
+    std::vector<TWindow*> overlays;
+    overlays.swap(mOverlays);
+    for (TWindow* overlay : overlays)
+        delete overlay;
+    DeleteScheduled();
+    mQueue.clear();
+    mListeners.clear();
+    if (gCurrentManager == this)
+        gCurrentManager = nullptr;
+}
+
+// ---- Events ----
+
+void TWindowManager::HandleEvent(const TPlatformEvent& event) {
+    if (event.kind == kEventNothing)
+        return;
+    if (event.kind == kEventDisplayReset)
+        mBackgroundCache.reset();
+    DeleteScheduled();
+    if (mModalStack.empty())
+        return;
+    TModalWindow* top = mModalStack.front();
+    if (!top) {
+        PostQuit();
+        return;
+    }
+
+    switch (event.kind) {
+    case kEventIdle:
+        top->RunTasks(TTask::kIdlePass);
+        ProcessMessages();
+        Render();
+        ProcessMessages();
+        break;
+    case kEventRedraw:
+        Invalidate();
+        ProcessMessages();
+        Render();
+        ProcessMessages();
+        break;
+    case kEventLeftDown:
+    case kEventOtherButton:
+    case kEventLeftUp:
+    case kEventMouseMove:
+    case kEventMouseHover:
+        HandlePointer(event);
+        ProcessMessages();
+        break;
+    case kEventMouseLeave:
+        LeaveTracked();
+        ProcessMessages();
+        break;
+    case kEventKeyDown:
+    case kEventKeyUp:
+    case kEventChar:
+        DispatchEvent(mFocus ? mFocus : top, event, false);
+        ProcessMessages();
+        break;
+    case kEventActivity:
+        break;
+    default:
+        ProcessMessages();
+        if (TModalWindow* now = GetTopModal())
+            DispatchEvent(now, event, false);
+        break;
+    }
+}
+
+// Tracked windows get every pointer event; otherwise the deepest window under the pointer in the top layer.
+void TWindowManager::HandlePointer(const TPlatformEvent& event) {
+    TModalWindow* top = GetTopModal();
+    const TPoint point{event.x, event.y};
+    const bool relative = IsRelativeMouse();
+    if (!mTracked.empty()) {
+        std::vector<TWindow*> tracked = mTracked;
+        for (TWindow* window : tracked) {
+            if (GetTopModal() != top)
+                break;
+            if (!IsMouseTracked(window))
+                continue; // Left the list through an earlier handler
+            bool inside = window->GetScreenRect().Contains(point);
+            if (!inside && !relative)
+                window->OnMouseLeave();
+            if (!IsMouseTracked(window) && !inside)
+                continue;
+            TPlatformEvent local = event;
+            if (!(relative && event.kind == kEventMouseMove)) {
+                TPoint p = window->ScreenToLocal(point);
+                local.x = p.x;
+                local.y = p.y;
+            }
+            DispatchEvent(window, local, false);
+        }
+        return;
+    }
+    if (event.kind == kEventMouseMove && relative)
+        return;
+    TWindow* window = top->FindWindowAt(top->ScreenToLocal(point), -1);
+    if (!window)
+        return;
+    if (window != mUnderPointer && mDebugOutline)
+        Invalidate();
+    mUnderPointer = window;
+    TPlatformEvent local = event;
+    TPoint p = window->ScreenToLocal(point);
+    local.x = p.x;
+    local.y = p.y;
+    DispatchEvent(window, local, false);
+}
+
+void TWindowManager::LeaveTracked() {
+    TModalWindow* top = GetTopModal();
+    std::vector<TWindow*> tracked = mTracked;
+    for (TWindow* window : tracked) {
+        if (GetTopModal() != top)
+            break;
+        if (IsMouseTracked(window))
+            window->OnMouseLeave();
+    }
+}
+
+bool TWindowManager::CallHandler(TWindow* window, const TPlatformEvent& event) {
+    const TPoint point{event.x, event.y};
+    switch (event.kind) {
+    case kEventLeftDown:
+        return window->OnMouseDown(point);
+    case kEventOtherButton:
+        return window->OnMouseButton(point, event.data);
+    case kEventLeftUp:
+        return window->OnMouseUp(point);
+    case kEventMouseMove:
+        return window->OnMouseMove(point);
+    case kEventMouseHover:
+        return window->OnMouseHover(point);
+    case kEventKeyDown:
+        return window->OnKeyDown(event.data, event.modifiers);
+    case kEventKeyUp:
+        return window->OnKeyUp(event.data);
+    case kEventChar:
+        return window->OnChar(static_cast<char>(event.data));
+    default:
+        return false;
+    }
+}
+
+// The handler first; a press gives the focus once; unhandled input bubbles to a sibling behind at the point,
+// else to the parent, and ends at the modal root (where a release or a key becomes a press-any-key message).
+void TWindowManager::DispatchEvent(TWindow* window, const TPlatformEvent& event, bool focusDone) {
+    bool handled = CallHandler(window, event);
+    if (event.kind == kEventLeftDown && !focusDone) {
+        focusDone = true;
+        for (TWindow* w = window; w; w = w->GetParent()) {
+            if (w->HasFlag(kWindowTakesFocus)) {
+                SetFocus(w);
+                break;
+            }
+        }
+    }
+    if (handled)
+        return;
+
+    if (window->HasFlag(kWindowModalRoot)) {
+        std::string text;
+        if (event.kind == kEventLeftUp)
+            text = "mouse:up";
+        if (event.kind == kEventKeyDown)
+            text = std::string("raw:") + static_cast<char>(event.data);
+        if (!text.empty())
+            PostMessage(std::make_unique<TMessage>(kPressAnyKey, text));
+        return;
+    }
+
+    TWindow* parent = window->GetParent();
+    if (!parent)
+        return;
+    TPlatformEvent up = event;
+    const bool converts = IsPointerKind(event.kind) && !(event.kind == kEventMouseMove && IsRelativeMouse());
+    if (converts) {
+        TPoint p = window->LocalToParent(TPoint{event.x, event.y});
+        up.x = p.x;
+        up.y = p.y;
+        if (TWindow* sibling = parent->ChildAtAfter(p, window)) {
+            TPoint inSibling = sibling->ParentToLocal(p);
+            TWindow* deepest = sibling->FindWindowAt(inSibling, -1);
+            TPlatformEvent there = event;
+            TPoint q = deepest->ScreenToLocal(sibling->LocalToScreen(inSibling));
+            there.x = q.x;
+            there.y = q.y;
+            DispatchEvent(deepest, there, focusDone);
+            return;
+        }
+    }
+    DispatchEvent(parent, up, focusDone);
+}
+
+void TWindowManager::SetFocus(TWindow* window) {
+    TWindow* previous = mFocus;
+    mFocus = window;
+    if (window)
+        window->OnFocusGained(previous);
+}
+
+// ---- Messages ----
+
+void TWindowManager::PostMessage(std::unique_ptr<TMessage> message) {
+    if (message)
+        mQueue.push_back(std::move(message));
+}
+
+void TWindowManager::ProcessMessages() {
+    while (!mQueue.empty()) {
+        std::unique_ptr<TMessage> message = std::move(mQueue.front());
+        mQueue.pop_front();
+        SendMessage(std::move(message));
+    }
+}
+
+// Quit, listeners, the target and its parents up to the modal root, that layer's focus child, the scripts.
+void TWindowManager::SendMessage(std::unique_ptr<TMessage> message) {
+    if (!message)
+        return;
+    if (message->GetKind() == kQuitNow) {
+        PostQuit();
+        return;
+    }
+    TWindow* target = message->GetTarget();
+    if (!target) {
+        for (auto& listener : mListeners)
+            if (listener->Handle(*message))
+                return;
+        target = mFocus ? mFocus : GetTopModal();
+        if (!target)
+            return;
+    }
+    TWindow* w = target;
+    for (; w; w = w->GetParent()) {
+        if (w->OnMessage(*message))
+            return;
+        if (w->HasFlag(kWindowModalRoot))
+            break;
+    }
+    if (w && w->IsKindOf(&TModalWindow::Create)) {
+        TWindow* focusChild = static_cast<TModalWindow*>(w)->GetFocusChild();
+        if (focusChild && focusChild->OnMessage(*message))
+            return;
+    }
+    if (mScript)
+        mScript->DeliverMessage(std::move(message));
+}
+
+void TWindowManager::AddMessageListener(std::unique_ptr<TMessageListener> listener) {
+    if (listener)
+        mListeners.push_back(std::move(listener));
+}
+
+void TWindowManager::PostQuit() {
+    if (TPlatform* platform = GetPlatform())
+        platform->PostQuit(0);
+}
+
+// ---- Tracking, deletion, focus bookkeeping ----
+
+void TWindowManager::AddMouseTracker(TWindow* window) {
+    if (!window || IsMouseTracked(window))
+        return;
+    mTracked.insert(mTracked.begin(), window);
+}
+
+void TWindowManager::RemoveMouseTracker(TWindow* window) {
+    std::erase(mTracked, window);
+}
+
+bool TWindowManager::IsMouseTracked(const TWindow* window) const {
+    return std::find(mTracked.begin(), mTracked.end(), window) != mTracked.end();
+}
+
+// The window leaves its parent (when still attached) and waits for the next event; queued messages for it
+// or anything inside it lose their target.
+void TWindowManager::ScheduleDelete(TWindow* window) {
+    if (!window || std::find(mDeleteList.begin(), mDeleteList.end(), window) != mDeleteList.end())
+        return;
+    if (TWindow* parent = window->GetParent())
+        parent->RemoveChild(window);
+    mDeleteList.push_back(window);
+    mUnderPointer = nullptr;
+    for (auto& message : mQueue)
+        if (message->GetTarget() && window->Contains(message->GetTarget()))
+            message->SetTarget(nullptr);
+    RemoveMouseTracker(window);
+}
+
+void TWindowManager::DeleteScheduled() {
+    while (!mDeleteList.empty()) {
+        std::vector<TWindow*> batch;
+        batch.swap(mDeleteList);
+        for (TWindow* window : batch)
+            delete window;
+        Invalidate();
+    }
+}
+
+// No pointer to the window may survive it: pointer, focus, tracking, focus children, stack, lists, targets.
+void TWindowManager::OnWindowDestroyed(TWindow* window) {
+    if (mUnderPointer == window)
+        mUnderPointer = nullptr;
+    if (mFocus == window)
+        mFocus = nullptr;
+    RemoveMouseTracker(window);
+    std::erase(mModalStack, window);
+    if (mRoot == window)
+        mRoot = nullptr;
+    for (TModalWindow* layer : mModalStack)
+        if (layer && layer->GetFocusChild() == window)
+            layer->SetFocusChild(nullptr);
+    std::erase(mDeleteList, window);
+    std::erase(mOverlays, window);
+    for (auto& message : mQueue)
+        if (message->GetTarget() == window)
+            message->SetTarget(nullptr);
+}
+
+void TWindowManager::AddOverlay(TWindow* window) {
+    if (window && std::find(mOverlays.begin(), mOverlays.end(), window) == mOverlays.end()) {
+        mOverlays.push_back(window);
+        Invalidate();
+    }
+}
+
+void TWindowManager::RemoveOverlay(TWindow* window) {
+    std::erase(mOverlays, window);
+    Invalidate();
+}
+
+// ---- The modal stack ----
+
+void TWindowManager::SetRoot(TModalWindow* root, int width, int height) {
+    if (!root)
+        return;
+    if (mRoot) {
+        Log("ERROR: The root screen is already set");
+        return;
+    }
+    mRoot = root;
+    mModalStack.push_front(root);
+    ResetScriptParents(root);
+    root->SetPosition(0, 0);
+    root->SetSize(width, height);
+    root->OnAttached();
+    Invalidate();
+}
+
+void TWindowManager::PushModal(TModalWindow* window) {
+    if (!window) {
+        Log("ERROR: PushModal without a window");
+        return;
+    }
+    mUnderPointer = nullptr;
+    std::vector<TWindow*> tracked;
+    tracked.swap(mTracked);
+    for (TWindow* w : tracked)
+        w->OnMouseLeave();
+    mTracked.clear();
+
+    if (TModalWindow* previous = GetTopModal()) {
+        previous->AddChild(window, false);
+        previous->GetClock().Pause();
+    }
+    mModalStack.push_front(window);
+    SetFocus(window);
+    ResetScriptParents(window);
+    window->OnAttached();
+    if (window->Width() == 0 && window->GetParent())
+        window->SetSize(window->GetParent()->Width(), window->GetParent()->Height());
+    Invalidate();
+}
+
+void TWindowManager::PopModal() {
+    if (mModalStack.empty())
+        return;
+    TModalWindow* layer = mModalStack.front();
+    mModalStack.pop_front();
+    if (layer) {
+        ScheduleDelete(layer); // Also takes it out of its parent
+        layer->ClearTasks();
+    }
+    if (TModalWindow* top = GetTopModal()) {
+        ResetScriptParents(top);
+        SetFocus(top);
+    } else {
+        ResetScriptParents(nullptr);
+    }
+    if (layer) {
+        TModalPoppedSpider popped;
+        layer->ForEachChild(popped, false);
+    }
+    Invalidate();
+    mPaintAborted = true;
+}
+
+void TWindowManager::CloseModal(const std::string& name) {
+    TWindow* found = nullptr;
+    for (TWindow* w = GetTopModal(); w; w = w->GetParent()) {
+        if (w->GetName() == name || w->GetId() == name) {
+            found = w;
+            break;
+        }
+    }
+    if (!found)
+        return;
+    while (!mModalStack.empty()) {
+        TModalWindow* removed = mModalStack.front();
+        PopModal();
+        if (removed == found)
+            break;
+    }
+    if (TModalWindow* top = GetTopModal())
+        top->GetClock().Resume();
+}
+
+void TWindowManager::ResetScriptParents(TWindow* top) {
+    if (mScript)
+        mScript->ResetParentStack(top);
+}
+
+// ---- Settings ----
+
+void TWindowManager::SetScriptBindings(std::unique_ptr<TScriptBindings> bindings) {
+    mScript = std::move(bindings);
+}
+
+void TWindowManager::RegisterWindowType(const std::string& name, ClassId classId) {
+    if (!mScript) {
+        Log("ERROR: RegisterWindowType(%s): no window script to register with", name.c_str());
+        return;
+    }
+    mScript->RegisterWindowType(name, classId);
+}
+
+void TWindowManager::SetHoverHandler(std::unique_ptr<THoverHandler> handler) {
+    mHoverHandler = std::move(handler);
+}
+
+void TWindowManager::SetBackgroundCache(std::unique_ptr<TBackgroundCache> cache) {
+    mBackgroundCache = std::move(cache);
+    Invalidate();
+}
+
+void TWindowManager::SetTopModalOnly(bool on) {
+    mTopModalOnly = on;
+    Invalidate();
+}
+
+void TWindowManager::SetDebugOutline(bool on) {
+    mDebugOutline = on;
+    Invalidate();
+}
+
+// ---- Painting ----
+
+void TWindowManager::Render(bool force) {
+    TPlatform* platform = GetPlatform();
+    TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
+    if (renderer && renderer->IsFrameWanted())
+        mDirty = true; // A screenshot waits for a frame
+    if (!renderer || mRenderSuspended || !mDirty)
+        return;
+    if (!renderer->IsFullScreen() && renderer->IsLost())
+        return;
+
+    const uint64_t now = platform->GetTime();
+    const uint64_t period = platform->IsActive() ? kForegroundFrameMs : kBackgroundFrameMs;
+    if (!force && mDrewOnce && now - mLastFrame < period)
+        return;
+    mLastFrame = now;
+    mDrewOnce = true;
+    mPaintAborted = false;
+
+    if (!mModalStack.empty() && mModalStack.back()) {
+        TWindowClearFlags clear(kWindowCached, true);
+        clear.Visit(mModalStack.back());
+    }
+    if (TModalWindow* top = GetTopModal()) {
+        if (TTaskList* tasks = platform->FindTaskList())
+            tasks->Run(TTask::kPaintPass);
+        top->RunTasks(TTask::kPaintPass);
+        mDirty = false;
+    }
+
+    if (mBackgroundCache) {
+        if (mBackgroundCache->BeginCapture(*renderer)) {
+            DrawLayers(kDrawCache);
+            mBackgroundCache->EndCapture(*renderer);
+        }
+        if (!renderer->BeginDraw())
+            return;
+        renderer->Clear(mBackground);
+        mBackgroundCache->Draw(*renderer);
+        DrawLayers(kDrawSkipCached);
+    } else {
+        if (!renderer->BeginDraw())
+            return;
+        renderer->Clear(mBackground);
+        DrawLayers(kDrawNormal);
+    }
+    std::vector<TWindow*> overlays = mOverlays;
+    for (TWindow* overlay : overlays)
+        DrawTree(overlay, kDrawNormal, true);
+    DrawOutline(*renderer);
+    renderer->EndDraw();
+    ++mFrames;
+}
+
+void TWindowManager::DrawOutline(TRenderer& renderer) {
+    if (!mDebugOutline || !mUnderPointer)
+        return;
+    const TRect r = mUnderPointer->GetScreenRect();
+    const uint32_t colour = 0xffff00ffu;
+    const int w = kOutlineWidth;
+    renderer.FillRect(TRect{r.left, r.top, r.right, r.top + w}, colour);
+    renderer.FillRect(TRect{r.left, r.bottom - w, r.right, r.bottom}, colour);
+    renderer.FillRect(TRect{r.left, r.top, r.left + w, r.bottom}, colour);
+    renderer.FillRect(TRect{r.right - w, r.top, r.right, r.bottom}, colour);
+}
+
+// From the highest opaque full-screen layer (or the bottom) up to the top; the cache pass leaves out the top.
+void TWindowManager::DrawLayers(int kind) {
+    TPlatform* platform = GetPlatform();
+    if (mPaintAborted || !platform || !platform->GetPump().IsActive() || mModalStack.empty())
+        return;
+    if (kind == kDrawSkipCached || mTopModalOnly) {
+        if (mModalStack.front())
+            DrawTree(mModalStack.front(), kind, true);
+        return;
+    }
+    size_t start = mModalStack.size() - 1;
+    for (size_t i = 0; i < mModalStack.size(); ++i) {
+        TModalWindow* layer = mModalStack[i];
+        if (layer && mRoot && layer->HasFlag(kWindowOpaque) && layer->Width() == mRoot->Width() &&
+            layer->Height() == mRoot->Height()) {
+            start = i;
+            break;
+        }
+    }
+    for (size_t i = start + 1; i-- > 0;) {
+        if (kind == kDrawCache && i == 0)
+            continue;
+        if (mModalStack[i])
+            DrawTree(mModalStack[i], kind, true);
+        if (mPaintAborted)
+            return;
+    }
+}
+
+// One window clipped to its screen rectangle, then its children oldest first (the newest on top); modal
+// layers among the children are drawn by DrawLayers, not here.
+void TWindowManager::DrawTree(TWindow* window, int kind, bool layer) {
+    if (!window->HasFlag(kWindowEnabled))
+        return;
+    if (kind == kDrawCache) {
+        TWindow* parent = window->GetParent();
+        bool parentCached = layer || (parent && parent->HasFlag(kWindowCached));
+        if (!window->HasFlag(kWindowStatic) || !parentCached)
+            return;
+        window->AddFlagsQuiet(kWindowCached);
+    } else if (kind == kDrawSkipCached && window->HasFlag(kWindowCached)) {
+        return;
+    }
+    TPlatform* platform = GetPlatform();
+    TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
+    if (!renderer)
+        return;
+    TRect clip = renderer->PushClipRect(window->GetScreenRect());
+    if (!clip.IsEmpty()) {
+        window->Draw();
+        std::vector<TWindow*> children = window->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (!(*it)->HasFlag(kWindowModalRoot))
+                DrawTree(*it, kind);
+        window->PostDraw();
+    }
+    renderer->PopClipRect();
+}

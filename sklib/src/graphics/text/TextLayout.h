@@ -1,0 +1,64 @@
+// Text layout: reads UTF-8 text with markup (fonts, colours, bold/italic/underline, alignment, tabs, links,
+// outline, the cursor marker), places the glyphs in quarter pixels and breaks lines to a maximum width.
+#pragma once
+
+#include "core/base/Types.h"
+#include "graphics/text/TextLine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The style a text starts with.
+struct TTextStyle {
+    enum : int { kHAlignCenter = 1, kHAlignRight = 2, kVAlignCenter = 4, kVAlignBottom = 8 };
+
+    std::string font = "__DEFAULT";
+    float size = 16;
+    uint32_t colour = 0xffffffff; // ARGB
+    int flags = 0;                // Alignment bits above; the vertical ones are for whoever places the block
+
+    friend bool operator==(const TTextStyle&, const TTextStyle&) = default;
+};
+
+// A clickable link: its id and one rectangle (pixels, block coordinates) per line it spans.
+struct TTextLink {
+    std::string id;
+    TRect rect;
+};
+
+// Where the "<cursor>" marker stands, in pixels of the block.
+struct TTextCursor {
+    bool present = false;
+    TRect rect;
+    uint32_t colour = 0;
+};
+
+class TTextLayout {
+public:
+    // Lays the text out; maxWidth in pixels, 0 or less for no wrapping.
+    void Layout(const std::string& text, int maxWidth, const TTextStyle& style);
+
+    const std::vector<TTextLinePtr>& GetLines() const { return mLines; }
+    // The widest line, in pixels.
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    const std::vector<std::string>& GetLinkIds() const { return mLinkIds; }
+    const std::vector<TTextLink>& GetLinks() const { return mLinks; }
+    // The id of the link under the point (block pixels), empty when none.
+    std::string GetLinkAt(TPoint point) const;
+    const TTextCursor& GetCursor() const { return mCursor; }
+    // Uses the older line-wrapping rule whatever the "legacylinewrap" setting says (tests, tools).
+    void ForceLegacyWrap(bool on) { mForceLegacyWrap = on; }
+
+private:
+    friend class TLayoutRun;
+
+    std::vector<TTextLinePtr> mLines;
+    std::vector<std::string> mLinkIds;
+    std::vector<TTextLink> mLinks;
+    TTextCursor mCursor;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mForceLegacyWrap = false;
+};
