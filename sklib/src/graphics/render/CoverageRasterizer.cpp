@@ -2,7 +2,7 @@
 // summing a row from the left yields the covered fraction of each pixel.
 #include "graphics/render/CoverageRasterizer.h"
 
-#include "graphics/text/VectorDrawer.h"
+#include "graphics/render/VectorDrawer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/render/CoverageRasterizer.h"
-#include "graphics/text/VectorDrawer.h"
+#include "graphics/render/VectorDrawer.h"
 
 #include <cstdint>
 #include <map>

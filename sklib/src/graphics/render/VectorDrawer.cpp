@@ -1,5 +1,5 @@
 // Outline programs to polygons: commands move, line, quadratic curve, fill styles, layers, colours and end.
-#include "graphics/text/VectorDrawer.h"
+#include "graphics/render/VectorDrawer.h"
 
 namespace {
 
