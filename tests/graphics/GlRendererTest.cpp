@@ -6,6 +6,7 @@
 
 #include "graphics/render/Renderer.h"
 #include "graphics/render/Texture.h"
+#include "graphics/text/FpsBanner.h"
 #include "graphics/text/TextBlock.h"
 #include "platform/PlatformBackend.h"
 
@@ -311,6 +312,7 @@ TEST_F(GlFixture, LockUnlockAndCopyRect_RoundTripThroughDisplayMemory) {
 }
 
 TEST_F(GlFixture, FpsBanner_ShowsTextOnItsBlackStrip) {
+    renderer->SetFpsOverlay(std::make_unique<TFpsBanner>());
     renderer->ToggleFps();
     TPicture frame;
     for (int i = 0; i < 16; ++i) {

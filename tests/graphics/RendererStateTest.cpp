@@ -132,6 +132,8 @@ TEST_F(RendererFixture, Viewport_RejectedOneIsLoggedAndKept_PopRestores) {
 }
 
 TEST_F(RendererFixture, FramesPerSecond_ComputedEvery15Frames) {
+    renderer->SetFpsOverlay(std::make_unique<TFpsBanner>());
+    auto* banner = static_cast<TFpsBanner*>(renderer->GetFpsOverlay());
     renderer->ToggleFps();
     for (int frame = 0; frame < 30; ++frame) {
         ASSERT_TRUE(renderer->BeginDraw());
@@ -143,8 +145,8 @@ TEST_F(RendererFixture, FramesPerSecond_ComputedEvery15Frames) {
     }
     EXPECT_DOUBLE_EQ(renderer->GetFps(), 50.0);
     EXPECT_EQ(renderer->GetFpsText(), "fps: 50.000000");
-    ASSERT_TRUE(renderer->GetFpsBanner() && renderer->GetFpsBanner()->GetText());
-    EXPECT_EQ(renderer->GetFpsBanner()->GetText()->GetText(), TFpsBanner::FormatText(50.0));
+    ASSERT_TRUE(banner->GetText());
+    EXPECT_EQ(banner->GetText()->GetText(), TFpsBanner::FormatText(50.0));
     // The banner's black plate is drawn while the banner is on.
     EXPECT_TRUE(HasCall("FillRect 0 0 300 40 ff000000"));
     EXPECT_FALSE(renderer->ToggleFps());

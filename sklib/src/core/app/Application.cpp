@@ -12,6 +12,8 @@
 #include "core/tasks/TaskList.h"
 #include "core/window/WindowManager.h"
 #include "graphics/render/Renderer.h"
+#include "graphics/text/FontFile.h"
+#include "graphics/text/FpsBanner.h"
 #include "platform/Automation.h"
 #include "platform/InstanceGuard.h"
 #include "platform/PlatformBackend.h"
@@ -102,6 +104,7 @@ void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
     data.instanceGuard.reset();
     data.backend.reset();
     ClearConfig();
+    SetFontFolder("");
 }
 
 } // namespace
@@ -141,6 +144,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
         }
     }
     data->folders.assets = data->folders.executable + "/assets/";
+    SetFontFolder(data->folders.assets);
     data->startTime = data->backend->GetTicks();
     RecordVersion(*data, version);
 
@@ -204,6 +208,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
 
     // 9. The renderer.
     data->renderer = std::make_unique<TRenderer>(data->backend->GetDisplay());
+    data->renderer->SetFpsOverlay(std::make_unique<TFpsBanner>());
     if (data->automation)
         data->renderer->SetAutomation(data->automation.get());
     data->taskList = std::make_unique<TTaskList>();

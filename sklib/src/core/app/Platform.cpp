@@ -2,6 +2,7 @@
 #include "core/app/Platform.h"
 
 #include "core/app/PlatformData.h"
+#include "core/app/PlatformHooks.h"
 #include "core/base/Log.h"
 #include "core/config/StringTable.h"
 #include "core/files/AssetManager.h"
@@ -29,9 +30,11 @@ TPlatform::TPlatform(TPlatformData& data) : mData(data) {
     if (mData.automation)
         mData.pump->SetAutomation(mData.automation.get());
     gCurrentPlatform = this;
+    mHooks = std::make_unique<TPlatformHooks>(*this, mData);
 }
 
 TPlatform::~TPlatform() {
+    mHooks.reset();
     if (gCurrentPlatform == this)
         gCurrentPlatform = nullptr;
 }

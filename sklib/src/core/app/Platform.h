@@ -19,6 +19,7 @@ class TStringTable;
 class TRenderer;
 class TTaskList;
 class TTexture;
+class TPlatformHooks;
 
 class TPlatform : public TEventPumpHost {
 public:
@@ -82,6 +83,7 @@ private:
     void DisplaySettingsChanged() override;
 
     TPlatformData& mData;
+    std::unique_ptr<TPlatformHooks> mHooks;
     std::shared_ptr<TTexture> mCursor;
     TPoint mCursorHotSpot;
 };

@@ -2,18 +2,19 @@
 // hand-over of messages and commands to the waiting script coroutine.
 #include "core/bindings/WindowScript.h"
 
-#include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/bindings/LuaMessage.h"
+#include "core/bindings/LuaStyleSource.h"
 #include "core/config/Config.h"
 #include "core/config/StringTable.h"
 #include "core/script/EmbeddedScripts.h"
 #include "core/script/LuaExport.h"
 #include "core/script/LuaObject.h"
-#include "core/script/LuaStyleSource.h"
+#include "core/tasks/TaskHost.h"
 #include "core/window/Image.h"
 #include "core/window/ModalWindow.h"
 #include "core/window/Window.h"
+#include "core/window/WindowHost.h"
 #include "core/window/WindowManager.h"
 #include "core/window/WindowStyle.h"
 #include "graphics/render/Renderer.h"
@@ -69,12 +70,12 @@ int CreateCloseMessage(lua_State* L) {
 }
 
 void PostWrapped(lua_State* L, TWindow* target) {
-    TPlatform* platform = GetPlatform();
-    if (!platform || !ToMessage(L, 1))
+    TWindowScript* script = WindowScriptOf(L);
+    if (!script || !ToMessage(L, 1))
         return;
     auto message = std::make_unique<TLuaMessageWrapper>(L, 1);
     message->SetTarget(target);
-    platform->GetWindowManager().PostMessage(std::move(message));
+    script->GetManager().PostMessage(std::move(message));
 }
 
 int PostMessageFunction(lua_State* L) {
@@ -83,8 +84,8 @@ int PostMessageFunction(lua_State* L) {
 }
 
 int PostMessageToParent(lua_State* L) {
-    TPlatform* platform = GetPlatform();
-    TModalWindow* top = platform ? platform->GetWindowManager().GetTopModal() : nullptr;
+    TWindowScript* script = WindowScriptOf(L);
+    TModalWindow* top = script ? script->GetManager().GetTopModal() : nullptr;
     PostWrapped(L, top ? top->GetParent() : nullptr);
     return 0;
 }
@@ -93,9 +94,9 @@ int GetStringFunction(lua_State* L) {
     std::vector<std::string> args;
     for (int i = 2; i <= lua_gettop(L) && i <= 6; ++i)
         args.push_back(ToEngineText(L, i));
-    TPlatform* platform = GetPlatform();
-    std::string text =
-        platform ? platform->GetStringTable().GetString(ToEngineText(L, 1), args) : std::string(TStringTable::kMissing);
+    TWindowHost* host = TWindowHost::Get();
+    TStringTable* strings = host ? host->FindStringTable() : nullptr;
+    std::string text = strings ? strings->GetString(ToEngineText(L, 1), args) : std::string(TStringTable::kMissing);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
@@ -164,15 +165,15 @@ void TWindowScript::ExportFunctions() {
     ExportMethod(L, "ImageLoaded", this, &TWindowScript::ImageLoaded);
     ExportMethod(L, "StartMovie", this, &TWindowScript::StartMovie);
     ExportFunction<double>(L, "GetTimer", [] {
-        TPlatform* platform = GetPlatform();
-        return platform ? static_cast<double>(platform->GetTime()) : 0.0;
+        TTaskHost* host = TTaskHost::Get();
+        return host ? static_cast<double>(host->Now()) : 0.0;
     });
     ExportFunction<std::string, std::string, std::string>(
         L, "GetConfig", [](std::string key, std::string fallback) { return ::GetConfig(key, fallback); });
     ExportFunction<bool, std::string>(L, "IsEnabled", [](std::string key) { return GetConfigBool(key); });
     ExportFunction<bool, std::string>(L, "StringToClipboard", [](std::string text) {
-        TPlatform* platform = GetPlatform();
-        return platform && platform->CopyToClipboard(text);
+        TWindowHost* host = TWindowHost::Get();
+        return host && host->CopyToClipboard(text);
     });
     ExportFunction<void>(L, "UpdateWindow", [this] { mManager.Invalidate(); });
     ExportFunction<bool>(L, "IsMoviePlaying", [] { return false; });
@@ -336,8 +337,8 @@ void TWindowScript::SetWindowName(std::string name) {
 }
 
 void TWindowScript::FillRect(std::shared_ptr<TLuaTable> rect, std::shared_ptr<TLuaTable> color) {
-    TPlatform* platform = GetPlatform();
-    TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
+    TWindowHost* host = TWindowHost::Get();
+    TRenderer* renderer = host ? host->FindRenderer() : nullptr;
     if (!renderer || !rect || !color)
         return;
     TRect r{static_cast<int>(rect->GetNumberAt(1)), static_cast<int>(rect->GetNumberAt(2)),

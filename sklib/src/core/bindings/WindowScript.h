@@ -28,6 +28,9 @@ public:
     // The bindings object the window manager keeps; it refers to this script.
     std::unique_ptr<TScriptBindings> MakeBindings();
 
+    // The window manager the script's screens live in.
+    TWindowManager& GetManager() { return mManager; }
+
     // Makes a window class creatable from scripts: a global type function of that name, and the registry entry.
     void RegisterWindowType(const std::string& name, ClassId classId);
     ClassId FindWindowType(const std::string& name) const;

@@ -1,7 +1,6 @@
 // TAssetManager: the weak cache of assets by key, and the release/restore passes around a display reset.
 #include "core/files/AssetManager.h"
 
-#include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/files/Asset.h"
 
@@ -64,10 +63,18 @@ void TAssetManager::SetDisplayHooks(std::function<bool()> displayWorking, std::f
     mRedrawAll = std::move(redrawAll);
 }
 
+namespace {
+std::function<TAssetManager*()> gLookup;
+}
+
+void SetAssetManagerLookup(std::function<TAssetManager*()> lookup) {
+    gLookup = std::move(lookup);
+}
+
 TAssetManager& GetAssetManager() {
-    // The platform's while it has one (not during the first or last steps of a run).
-    if (TPlatform* platform = GetPlatform())
-        if (TAssetManager* manager = platform->FindAssetManager())
+    // The program's while it has one (not during the first or last steps of a run).
+    if (gLookup)
+        if (TAssetManager* manager = gLookup())
             return *manager;
     static TAssetManager standalone;
     return standalone;

@@ -44,6 +44,9 @@ private:
     std::function<void()> mRedrawAll;
 };
 
-// The application's asset manager (the platform's while it runs; a process-wide one otherwise, for tools and
+// The application's asset manager (the program's while it runs; a process-wide one otherwise, for tools and
 // tests).
 TAssetManager& GetAssetManager();
+// How GetAssetManager finds the program's manager (it may answer null); the app layer sets it while it runs
+// and clears it with an empty function.
+void SetAssetManagerLookup(std::function<TAssetManager*()> lookup);

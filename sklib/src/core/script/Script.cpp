@@ -1,13 +1,13 @@
 // The script host: states, error reports, script files through the file layer, coroutines as tasks.
 #include "core/script/Script.h"
 
-#include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/files/File.h"
 #include "core/files/FileIndex.h"
 #include "core/script/LuaObject.h"
 #include "core/script/ScriptCode.h"
 #include "core/script/WideString.h"
+#include "core/tasks/TaskHost.h"
 #include "core/tasks/TaskList.h"
 
 #include <lua.hpp>
@@ -364,9 +364,10 @@ bool TScript::Animate() {
 }
 
 void TScript::EnsureTask() {
-    TPlatform* platform = GetPlatform();
-    if (!GetList() && platform)
-        platform->GetTaskList().Add(shared_from_this());
+    TTaskHost* host = TTaskHost::Get();
+    TTaskList* list = host ? host->MainTaskList() : nullptr;
+    if (!GetList() && list)
+        list->Add(shared_from_this());
     if (GetDue() == kUnscheduled)
         Schedule(0, true, true, false);
 }

@@ -1,12 +1,12 @@
 // TClock: pause bookkeeping over the platform's millisecond clock.
 #include "core/tasks/Clock.h"
 
-#include "core/app/Platform.h"
+#include "core/tasks/TaskHost.h"
 
-// The platform clock, or 0 when no platform is up.
+// The program's clock, or 0 while no program runs.
 int64_t TClock::PlatformNow() {
-    TPlatform* platform = GetPlatform();
-    return platform ? static_cast<int64_t>(platform->GetTime()) : 0;
+    TTaskHost* host = TTaskHost::Get();
+    return host ? host->Now() : 0;
 }
 
 // Frozen at the pause time while paused; otherwise the running time minus all pauses.

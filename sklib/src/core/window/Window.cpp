@@ -1,7 +1,7 @@
 // TWindow: the tree, coordinates, hit testing, searches, animation hook-up and geometry from styles.
 #include "core/window/Window.h"
 
-#include "core/app/Platform.h"
+#include "core/tasks/TaskHost.h"
 #include "core/tasks/TaskList.h"
 #include "core/window/GetLargest.h"
 #include "core/window/HoverHandler.h"
@@ -319,9 +319,9 @@ void TWindow::StartAnimation() {
     if (layer) {
         animation->SetClock(&layer->GetClock());
         list = &layer->GetTaskList();
-    } else if (TPlatform* platform = GetPlatform()) {
+    } else if (TTaskHost* host = TTaskHost::Get()) {
         animation->SetClock(nullptr);
-        list = &platform->GetTaskList();
+        list = host->MainTaskList();
     }
     if (!list)
         return;

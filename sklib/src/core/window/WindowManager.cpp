@@ -1,9 +1,10 @@
 // TWindowManager: the modal stack, event routing, message delivery, deferred deletion and painting.
 #include "core/window/WindowManager.h"
 
-#include "core/app/Platform.h"
+#include "core/base/CurrentInstance.h"
 #include "core/base/Log.h"
 #include "core/tasks/Task.h"
+#include "core/tasks/TaskHost.h"
 #include "core/tasks/TaskList.h"
 #include "core/window/BackgroundCache.h"
 #include "core/window/HoverHandler.h"
@@ -14,6 +15,7 @@
 #include "core/window/ScriptBindings.h"
 #include "core/window/Window.h"
 #include "core/window/WindowClearFlags.h"
+#include "core/window/WindowHost.h"
 #include "graphics/render/Renderer.h"
 #include "platform/EventPump.h"
 
@@ -21,27 +23,34 @@
 
 namespace {
 
-TWindowManager* gCurrentManager = nullptr;
-
 bool IsPointerKind(int kind) {
     return kind == kEventLeftDown || kind == kEventOtherButton || kind == kEventLeftUp || kind == kEventMouseMove ||
            kind == kEventMouseHover;
 }
 
+TEventPump* FindPump() {
+    TWindowHost* host = TWindowHost::Get();
+    return host ? host->FindPump() : nullptr;
+}
+
+TRenderer* FindRenderer() {
+    TWindowHost* host = TWindowHost::Get();
+    return host ? host->FindRenderer() : nullptr;
+}
+
 bool IsRelativeMouse() {
-    TPlatform* platform = GetPlatform();
-    return platform && platform->GetPump().IsRelativeMouse();
+    TEventPump* pump = FindPump();
+    return pump && pump->IsRelativeMouse();
 }
 
 } // namespace
 
 TWindowManager* CurrentWindowManager() {
-    return gCurrentManager;
+    return TCurrentInstance<TWindowManager>::Get();
 }
 
 TWindowManager::TWindowManager() {
-    if (!gCurrentManager)
-        gCurrentManager = this;
+    TCurrentInstance<TWindowManager>::Enter(this);
 }
 
 // Pops every layer, deletes what is scheduled and the overlays; the queue and listeners go with the members.
@@ -61,8 +70,7 @@ TWindowManager::~TWindowManager() {
     DeleteScheduled();
     mQueue.clear();
     mListeners.clear();
-    if (gCurrentManager == this)
-        gCurrentManager = nullptr;
+    TCurrentInstance<TWindowManager>::Leave(this);
 }
 
 // ---- Events ----
@@ -310,8 +318,8 @@ void TWindowManager::AddMessageListener(std::unique_ptr<TMessageListener> listen
 }
 
 void TWindowManager::PostQuit() {
-    if (TPlatform* platform = GetPlatform())
-        platform->PostQuit(0);
+    if (TEventPump* pump = FindPump())
+        pump->PostQuit(0);
 }
 
 // ---- Tracking, deletion, focus bookkeeping ----
@@ -514,8 +522,7 @@ void TWindowManager::SetDebugOutline(bool on) {
 // ---- Painting ----
 
 void TWindowManager::Render(bool force) {
-    TPlatform* platform = GetPlatform();
-    TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
+    TRenderer* renderer = FindRenderer();
     if (renderer && renderer->IsFrameWanted())
         mDirty = true; // A screenshot waits for a frame
     if (!renderer || mRenderSuspended || !mDirty)
@@ -523,8 +530,11 @@ void TWindowManager::Render(bool force) {
     if (!renderer->IsFullScreen() && renderer->IsLost())
         return;
 
-    const uint64_t now = platform->GetTime();
-    const uint64_t period = platform->IsActive() ? kForegroundFrameMs : kBackgroundFrameMs;
+    TTaskHost* tasks = TTaskHost::Get();
+    const uint64_t now = tasks ? static_cast<uint64_t>(tasks->Now()) : 0;
+    TEventPump* pump = FindPump();
+    const bool active = pump && pump->IsActive() && pump->IsAppActive();
+    const uint64_t period = active ? kForegroundFrameMs : kBackgroundFrameMs;
     if (!force && mDrewOnce && now - mLastFrame < period)
         return;
     mLastFrame = now;
@@ -536,8 +546,8 @@ void TWindowManager::Render(bool force) {
         clear.Visit(mModalStack.back());
     }
     if (TModalWindow* top = GetTopModal()) {
-        if (TTaskList* tasks = platform->FindTaskList())
-            tasks->Run(TTask::kPaintPass);
+        if (TTaskList* list = tasks ? tasks->MainTaskList() : nullptr)
+            list->Run(TTask::kPaintPass);
         top->RunTasks(TTask::kPaintPass);
         mDirty = false;
     }
@@ -580,8 +590,8 @@ void TWindowManager::DrawOutline(TRenderer& renderer) {
 
 // From the highest opaque full-screen layer (or the bottom) up to the top; the cache pass leaves out the top.
 void TWindowManager::DrawLayers(int kind) {
-    TPlatform* platform = GetPlatform();
-    if (mPaintAborted || !platform || !platform->GetPump().IsActive() || mModalStack.empty())
+    TEventPump* pump = FindPump();
+    if (mPaintAborted || !pump || !pump->IsActive() || mModalStack.empty())
         return;
     if (kind == kDrawSkipCached || mTopModalOnly) {
         if (mModalStack.front())
@@ -621,8 +631,7 @@ void TWindowManager::DrawTree(TWindow* window, int kind, bool layer) {
     } else if (kind == kDrawSkipCached && window->HasFlag(kWindowCached)) {
         return;
     }
-    TPlatform* platform = GetPlatform();
-    TRenderer* renderer = platform ? platform->FindRenderer() : nullptr;
+    TRenderer* renderer = FindRenderer();
     if (!renderer)
         return;
     TRect clip = renderer->PushClipRect(window->GetScreenRect());

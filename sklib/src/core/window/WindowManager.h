@@ -146,5 +146,5 @@ private:
     int mFrames = 0;
 };
 
-// The window manager windows report to; null when none exists.
+// The window manager windows report to (the most recently made one still alive); null when none exists.
 TWindowManager* CurrentWindowManager();

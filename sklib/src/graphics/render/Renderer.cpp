@@ -2,23 +2,21 @@
 // textures, frame timing and the cursor.
 #include "graphics/render/Renderer.h"
 
-#include "core/app/Platform.h"
+#include "core/base/CurrentInstance.h"
 #include "core/base/Log.h"
 #include "core/files/AssetManager.h"
+#include "graphics/render/FrameOverlay.h"
+#include "graphics/render/RenderHost.h"
 #include "graphics/render/SystemCursor.h"
 #include "graphics/render/Texture.h"
-#include "graphics/text/FpsBanner.h"
 #include "platform/Automation.h"
 #include "platform/DisplayDevice.h"
-#include "platform/PlatformBackend.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 namespace {
-TRenderer* gCurrentRenderer = nullptr;
-
 TRect Intersect(const TRect& a, const TRect& b) {
     TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.IsEmpty())
@@ -28,7 +26,7 @@ TRect Intersect(const TRect& a, const TRect& b) {
 } // namespace
 
 TRenderer::TRenderer(TDisplayDevice& display) : mDisplay(display) {
-    gCurrentRenderer = this;
+    TCurrentInstance<TRenderer>::Enter(this);
     RegisterSystemCursor();
 }
 
@@ -38,19 +36,18 @@ TRenderer::~TRenderer() {
     mTexture.reset();
     mRenderTarget.reset();
     mCursor.reset();
-    if (gCurrentRenderer == this)
-        gCurrentRenderer = nullptr;
+    TCurrentInstance<TRenderer>::Leave(this);
 }
 
 TRenderer* TRenderer::Current() {
-    return gCurrentRenderer;
+    return TCurrentInstance<TRenderer>::Get();
 }
 
 uint64_t TRenderer::Now() const {
     if (mClock)
         return mClock();
-    if (TPlatform* platform = GetPlatform())
-        return platform->GetTime();
+    if (TRenderHost* host = TRenderHost::Get())
+        return static_cast<uint64_t>(host->Now());
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
@@ -125,9 +122,8 @@ void TRenderer::DrawBanner() {
     std::vector<TRect> clips;
     clips.swap(mClipStack);
     ApplyClip();
-    if (!mFpsBanner)
-        mFpsBanner = std::make_unique<TFpsBanner>();
-    mFpsBanner->Draw(*this, mFps);
+    if (mFpsOverlay)
+        mFpsOverlay->Draw(*this, mFps);
     FlushBatch();
     clips.swap(mClipStack);
     ApplyClip();
@@ -137,13 +133,13 @@ void TRenderer::DrawCursor() {
     std::lock_guard<std::mutex> lock(mCursorMutex);
     if (!mCursor)
         return;
-    TPlatform* platform = GetPlatform();
-    if (!platform)
+    TRenderHost* host = TRenderHost::Get();
+    if (!host)
         return;
     bool replaying = mAutomation && mAutomation->IsActive();
     if (replaying && !mHasReplayedPointer)
         return;
-    TPoint p = replaying ? mReplayedPointer : MapPointer(platform->GetBackend().GetPointerPosition());
+    TPoint p = replaying ? mReplayedPointer : MapPointer(host->GetPointerPosition());
     if (p.x < 0 || p.y < 0 || p.x >= mWidth || p.y >= mHeight)
         return;
     bool was2d = mIn2d;
@@ -458,6 +454,10 @@ void TRenderer::EndRenderToTexture() {
     }
     mDisplay.SetViewport(mViewport);
     mProjectionDirty = true;
+}
+
+void TRenderer::SetFpsOverlay(std::unique_ptr<TFrameOverlay> overlay) {
+    mFpsOverlay = std::move(overlay);
 }
 
 bool TRenderer::ToggleFps() {

@@ -18,7 +18,7 @@ class TDisplayDevice;
 class TDisplaySurface;
 class TAutomation;
 class TTexture;
-class TFpsBanner;
+class TFrameOverlay;
 
 class TRenderer {
 public:
@@ -30,7 +30,7 @@ public:
     TRenderer(const TRenderer&) = delete;
     TRenderer& operator=(const TRenderer&) = delete;
 
-    // The renderer of the process (the last one made), or null.
+    // The renderer of the process (the most recently made one still alive), or null.
     static TRenderer* Current();
     TDisplayDevice& Device() { return mDisplay; }
 
@@ -109,8 +109,9 @@ public:
     bool IsFpsShown() const { return mShowFps; }
     double GetFps() const { return mFps; }
     const std::string& GetFpsText() const { return mFpsText; }
-    // The banner (engine version and rate over a black strip); none before it was first shown.
-    const TFpsBanner* GetFpsBanner() const { return mFpsBanner.get(); }
+    // What ToggleFps shows over every frame (the banner of engine version and rate); none shows nothing.
+    void SetFpsOverlay(std::unique_ptr<TFrameOverlay> overlay);
+    TFrameOverlay* GetFpsOverlay() const { return mFpsOverlay.get(); }
 
     // The pointer picture drawn at the end of every frame, with its hot spot; none draws nothing.
     void SetCursor(const std::shared_ptr<TTexture>& image, TPoint hotSpot);
@@ -176,7 +177,7 @@ private:
     int mFramePosition = 0;
     double mFps = 0.0;
     std::string mFpsText;
-    std::unique_ptr<TFpsBanner> mFpsBanner;
+    std::unique_ptr<TFrameOverlay> mFpsOverlay;
 
     // Display state.
     int mWidth = 0;

@@ -2,11 +2,10 @@
 // broken display, the low-memory setting kept in "common:display.xml", and rebuilding textures.
 #include "graphics/render/Renderer.h"
 
-#include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/files/AssetManager.h"
-#include "core/window/WindowManager.h"
 #include "graphics/render/GraphicsFiles.h"
+#include "graphics/render/RenderHost.h"
 #include "graphics/render/SystemCursor.h"
 #include "platform/DisplayDevice.h"
 
@@ -19,15 +18,15 @@ namespace {
 const char* const kDisplaySettings = "common:display.xml";
 
 void Wait(int milliseconds) {
-    if (TPlatform* platform = GetPlatform())
-        platform->Sleep(milliseconds);
+    if (TRenderHost* host = TRenderHost::Get())
+        host->Sleep(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 bool IsActive() {
-    TPlatform* platform = GetPlatform();
-    return !platform || platform->IsActive();
+    TRenderHost* host = TRenderHost::Get();
+    return !host || host->IsActive();
 }
 
 // The number in attribute `name` of the first element `element` of a small XML text; 0 when absent.
@@ -63,8 +62,8 @@ TPoint TRenderer::MapPointer(TPoint client) const {
 void TRenderer::ShowMessage(const std::string& title, const std::string& text, bool quiet) {
     if (quiet)
         return;
-    if (TPlatform* platform = GetPlatform())
-        platform->ShowMessageBox(title, text);
+    if (TRenderHost* host = TRenderHost::Get())
+        host->ShowMessageBox(title, text);
     else
         Log("%s: %s", title.c_str(), text.c_str());
 }
@@ -199,8 +198,8 @@ bool TRenderer::SetDisplayFailed(int width, int height, bool fullScreen, bool qu
                     false);
         mFatal = true;
         MarkBroken();
-        if (TPlatform* platform = GetPlatform())
-            platform->PostQuit(-1);
+        if (TRenderHost* host = TRenderHost::Get())
+            host->PostQuit(-1);
         return false;
     }
     mFallbackTried = true;
@@ -272,8 +271,8 @@ void TRenderer::RestoreAssets() {
     TAssetManager& assets = GetAssetManager();
     assets.SetDisplayHooks([this] { return mCreated && !mBroken; },
                            [] {
-                               if (TWindowManager* windows = CurrentWindowManager())
-                                   windows->Invalidate();
+                               if (TRenderHost* host = TRenderHost::Get())
+                                   host->RedrawAll();
                            });
     assets.RestoreAssets();
 }

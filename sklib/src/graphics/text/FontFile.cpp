@@ -1,9 +1,6 @@
 // Whole-file reads of font files from the asset folder.
 #include "graphics/text/FontFile.h"
 
-#include "core/app/Platform.h"
-#include "core/app/PlatformData.h"
-
 #include <fstream>
 #include <iterator>
 
@@ -11,13 +8,9 @@ namespace {
 
 std::string gFontFolder;
 
-// The folder names are resolved against: the one set for tests, else the program's asset folder.
+// The folder names are resolved against: the one the program (or a test) set, else "assets/".
 std::string FontFolder() {
-    if (!gFontFolder.empty())
-        return gFontFolder;
-    if (TPlatform* platform = GetPlatform())
-        return platform->GetFolders().assets;
-    return "assets/";
+    return gFontFolder.empty() ? std::string("assets/") : gFontFolder;
 }
 
 } // namespace

@@ -8,5 +8,5 @@
 
 // Reads the whole file into bytes; answers false (without logging) when it does not exist or cannot be read.
 bool ReadFontFile(const std::string& name, std::vector<uint8_t>& bytes);
-// The folder logical names are read from; empty means the running program's asset folder ("assets/").
+// The folder logical names are read from (the program sets its asset folder at start-up); empty means "assets/".
 void SetFontFolder(const std::string& folder);

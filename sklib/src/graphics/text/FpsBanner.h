@@ -1,7 +1,9 @@
 // The frames-per-second banner: the engine's version and the frame rate in a text object on a black strip at
-// the top-left corner. The renderer draws it at the end of a frame while the banner is switched on.
+// the top-left corner. The renderer draws it at the end of a frame while the banner is switched on; the program
+// hands it to the renderer.
 #pragma once
 
+#include "graphics/render/FrameOverlay.h"
 #include "graphics/text/TextBlock.h"
 
 #include <memory>
@@ -9,7 +11,7 @@
 
 class TRenderer;
 
-class TFpsBanner {
+class TFpsBanner : public TFrameOverlay {
 public:
     static constexpr int kVersion[4] = {4, 0, 10, 3};
     static constexpr int kTextureSide = 512;
@@ -18,7 +20,7 @@ public:
     // The banner's text for a frame rate.
     static std::string FormatText(double framesPerSecond);
     // Draws the strip and the text; the text object is made on first use and rebuilt when the rate changes.
-    void Draw(TRenderer& renderer, double framesPerSecond);
+    void Draw(TRenderer& renderer, double framesPerSecond) override;
     // The text object (empty before the first Draw).
     const std::shared_ptr<TTextBlock>& GetText() const { return mText; }
 

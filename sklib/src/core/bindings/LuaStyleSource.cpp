@@ -1,5 +1,5 @@
 // Style lookups through the default-style chain.
-#include "core/script/LuaStyleSource.h"
+#include "core/bindings/LuaStyleSource.h"
 
 #include "core/script/LuaObject.h"
 #include "core/script/WideString.h"

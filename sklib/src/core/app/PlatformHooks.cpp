@@ -1,0 +1,74 @@
+// TPlatformHooks: the answers the lower layers get from the running program.
+#include "core/app/PlatformHooks.h"
+
+#include "core/app/Platform.h"
+#include "core/app/PlatformData.h"
+#include "core/files/AssetManager.h"
+#include "core/window/WindowManager.h"
+#include "platform/PlatformBackend.h"
+
+TPlatformHooks::TPlatformHooks(TPlatform& platform, TPlatformData& data) : mPlatform(platform), mData(data) {
+    TTaskHost::Set(this);
+    TRenderHost::Set(this);
+    TWindowHost::Set(this);
+    SetAssetManagerLookup([&data] { return data.assetManager.get(); });
+}
+
+TPlatformHooks::~TPlatformHooks() {
+    if (TTaskHost::Get() == this)
+        TTaskHost::Set(nullptr);
+    if (TRenderHost::Get() == this)
+        TRenderHost::Set(nullptr);
+    if (TWindowHost::Get() == this)
+        TWindowHost::Set(nullptr);
+    SetAssetManagerLookup(nullptr);
+}
+
+int64_t TPlatformHooks::Now() {
+    return static_cast<int64_t>(mPlatform.GetTime());
+}
+
+TTaskList* TPlatformHooks::MainTaskList() {
+    return mData.taskList.get();
+}
+
+void TPlatformHooks::Sleep(int milliseconds) {
+    mPlatform.Sleep(milliseconds);
+}
+
+bool TPlatformHooks::IsActive() {
+    return mPlatform.IsActive();
+}
+
+void TPlatformHooks::ShowMessageBox(const std::string& title, const std::string& text) {
+    mPlatform.ShowMessageBox(title, text);
+}
+
+void TPlatformHooks::PostQuit(int exitCode) {
+    mPlatform.PostQuit(exitCode);
+}
+
+TPoint TPlatformHooks::GetPointerPosition() {
+    return mData.backend->GetPointerPosition();
+}
+
+void TPlatformHooks::RedrawAll() {
+    if (mData.windowManager)
+        mData.windowManager->Invalidate();
+}
+
+TEventPump* TPlatformHooks::FindPump() {
+    return mData.pump.get();
+}
+
+TRenderer* TPlatformHooks::FindRenderer() {
+    return mData.renderer.get();
+}
+
+TStringTable* TPlatformHooks::FindStringTable() {
+    return mData.stringTable.get();
+}
+
+bool TPlatformHooks::CopyToClipboard(const std::string& text) {
+    return mPlatform.CopyToClipboard(text);
+}

@@ -1,0 +1,21 @@
+// TTaskHost: what tasks, clocks and scripts need from the program that runs them. The app layer registers one
+// while it runs; without one the clock reads 0 and nothing joins a main task list.
+#pragma once
+
+#include <cstdint>
+
+class TTaskList;
+
+class TTaskHost {
+public:
+    virtual ~TTaskHost() = default;
+    // Milliseconds since the program started.
+    virtual int64_t Now() = 0;
+    // The program's own task list (the idle pass), or null while there is none.
+    virtual TTaskList* MainTaskList() = 0;
+
+    // The registered host, or null.
+    static TTaskHost* Get();
+    // Registers the host (null to remove it).
+    static void Set(TTaskHost* host);
+};

@@ -1,0 +1,25 @@
+// TWindowHost: what the window system and the window script need from the program around them: its event pump
+// (activity, relative mouse, quitting), its renderer, its string table and the clipboard. The app layer
+// registers one while it runs; without one nothing is drawn and nothing quits.
+#pragma once
+
+#include <string>
+
+class TEventPump;
+class TRenderer;
+class TStringTable;
+
+class TWindowHost {
+public:
+    virtual ~TWindowHost() = default;
+    // The program's event pump, renderer and string table, or null while there is none.
+    virtual TEventPump* FindPump() = 0;
+    virtual TRenderer* FindRenderer() = 0;
+    virtual TStringTable* FindStringTable() = 0;
+    virtual bool CopyToClipboard(const std::string& text) = 0;
+
+    // The registered host, or null.
+    static TWindowHost* Get();
+    // Registers the host (null to remove it).
+    static void Set(TWindowHost* host);
+};
