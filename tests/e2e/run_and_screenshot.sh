@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The program opens its 800 × 600 window, logs its start line, draws, and ends cleanly at the timed quit.
+# The program opens its 800 × 600 window, logs its start line, draws the title screen as the stored picture
+# shows it, and ends cleanly at the timed quit. SKERRY_UPDATE_GOLDEN=1 stores the screenshot as the new picture.
 source "$(dirname "$0")/lib.sh"
+compare=$2
+golden=$3/title.png
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 0; }
 
 "$game" --quit-after=2500 --screenshot=1500:"$work/shot.png" || fail "exit code $?"
@@ -9,7 +12,14 @@ grep -q ': Shutting down$' "$logfile" || fail "no orderly shutdown"
 [ -f "$work/shot.png" ] || fail "no screenshot"
 size=$(png_size "$work/shot.png")
 [ "$size" = "800x600" ] || fail "screenshot is $size, expected 800x600"
-# The title screen's pictures were drawn: a black or empty frame compresses to a few kilobytes.
-bytes=$(stat -c %s "$work/shot.png")
-[ "$bytes" -gt 50000 ] || fail "screenshot is only $bytes bytes: the title screen was not drawn"
-echo "ok: window 800x600 showing the title screen ($bytes bytes), log written, clean exit"
+if [ "${SKERRY_UPDATE_GOLDEN:-}" = 1 ]; then
+    cp "$work/shot.png" "$golden"
+    echo "stored the title screen as $golden"
+    exit 0
+fi
+# The title screen's pictures, placed and blended as the stored screenshot shows them.
+verdict=$("$compare" "$work/shot.png" "$golden" 2 50) || {
+    cp "$work/shot.png" "${TMPDIR:-/tmp}/title.actual.png"
+    fail "title screen differs from $golden: $verdict (this run's picture: ${TMPDIR:-/tmp}/title.actual.png)"
+}
+echo "ok: window 800x600 showing the title screen as stored, log written, clean exit"
