@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <zlib.h>
 
 using namespace filetest;
@@ -65,8 +67,10 @@ TEST(XmlNode, ParsesTextIntoTheExpectedTrees) {
         {"entities as content", "<a>&lt;b&gt;</a>", "(a{<b>})"},
         {"entities as a value do not end the tag", "<a v=&lt;b&gt; w=1>x</a>", "(a[v=<b>,w=1]{x})"},
         {"entities in a quoted value", "<a v=\"&quot;&apos;&amp;\"/>", "(a[v=\"\"'&\"])"},
-        {"numeric byte references", "<a>&#65;&#66;c &#233;</a>", "(a{ABc \xE9})"},
-        {"unknown entities stay", "<a>&foo; &amp &#x41; &#;</a>", "(a{&foo; &amp &#x41; &#;})"},
+        {"character references become UTF-8", "<a>&#65;&#66;c &#233;&#8212;&#x41;&#X1F600;</a>",
+         "(a{ABc \xC3\xA9\xE2\x80\x94\x41\xF0\x9F\x98\x80})"},
+        {"unknown entities and non-characters stay", "<a>&foo; &amp &#; &#0; &#xD800; &#x110000; &#12</a>",
+         "(a{&foo; &amp &#; &#0; &#xD800; &#x110000; &#12})"},
         {"unquoted and empty quoted values", "<a x=1 y=\"\"></a>", "(a[x=1,y=\"\"])"},
         {"self-closing", "<r><br/></r>", "(r(br))"},
         {"self-closing after a space", "<r><br /></r>", "(r(br))"},
@@ -74,11 +78,12 @@ TEST(XmlNode, ParsesTextIntoTheExpectedTrees) {
         {"self-closing after a value", "<r><a x=1/><b/></r>", "(r(a[x=1],b))"},
         {"spaces around an equals sign", "<a>a    =    b</a>", "(a{a = b})"},
         {"line break in content", "<a>one\r\n   two</a>", "(a{one two})"},
-        {"quotes around text vanish", "<a>say \"two  words\"</a>", "(a{say two  words})"},
+        {"quotes in text are text", "<a>say \"two  words\" it's</a><b/>", "(a{say \"two words\" it's},b)"},
+        {"a lone quote in text swallows nothing", "<a>5\" long</a><b x='1'/>", "(a{5\" long},b[x=\"1\"])"},
         {"greater-than in text is a word", "<a>x>y</a>", "(a{x > y})"},
-        {"comment before the root", "<!-- note -->\n<root/>", "(!--,root)"},
-        {"comment with words", "<!--note x=1 -->", "(!--note[x=1])"},
-        {"a greater-than ends a comment early", "<!-- a > b --><r/>", "{b -- >}(!--,r)"},
+        {"comment before the root", "<!-- note -->\n<root/>", "(!--{ note },root)"},
+        {"comment with words", "<!--note x=1 -->", "(!--{note x=1 })"},
+        {"a comment ends only at its end", "<!-- a > <b> -- --><r/>", "(!--{ a > <b> -- },r)"},
         {"declaration", "<?xml version=\"1.0\"?><r/>", "(?xml[version=\"1.0\"],r)"},
         {"document type", "<!DOCTYPE html><r/>", "(!DOCTYPE,r)"},
         {"name without a value is dropped", "<a b c=2>", "(a[c=2])"},
@@ -94,6 +99,83 @@ TEST(XmlNode, ParsesTextIntoTheExpectedTrees) {
     };
     for (const TParseCase& c : cases)
         EXPECT_EQ(ParseToTree(c.input), c.tree) << c.what;
+}
+
+// Small documents as a conforming reader reads them (white space in text still collapses to single spaces).
+TEST(XmlNode, ConformingDocumentsGiveTheirTreesAndReadBackTheSame) {
+    const struct {
+        const char* file;
+        std::string tree;
+    } cases[] = {
+        {"cdata.xml", "(script[name=\"pop\"]{if a < b and t[c[1]] then print(\"]]\") end})"},
+        {"dtd.xml", "(?xml[version=\"1.0\"],!DOCTYPE,levels(level[id=\"1\"]))"},
+        {"comment.xml", "(root(!--{ <disabled x=\"1\"/> and a > sign },kept))"},
+        {"quotes.xml", "(ball[colour=\"red\",name=\"say \"hi\"\",size=\"40\"]{He said \"go\" and 5' 9\"})"},
+        {"references.xml", "(t[dash=\"\xE2\x80\x94\",letter=\"A\"]{\xE2\x98\xBA \xC3\xA9 <<})"},
+        {"unclosed.xml", "(a(b{text}))"},
+    };
+    for (const auto& c : cases) {
+        TSandbox box;
+        TXmlNode document;
+        document.ParseFile("::" + (kXmlFixtures / "conform" / c.file).string());
+        EXPECT_EQ(Describe(document), c.tree) << c.file;
+        // Written out and read again, the tree is the same.
+        std::string text;
+        for (size_t i = 0; i < document.ChildCount(); ++i)
+            text += document.GetChild(i)->ToText();
+        TXmlNode again;
+        again.ParseText(text);
+        EXPECT_EQ(Describe(again), c.tree) << c.file << " written as:\n" << text;
+    }
+}
+
+TEST(XmlNode, BrokenStructureIsLoggedWithTheFileAndLine) {
+    TSandbox box;
+    TXmlNode unclosed;
+    unclosed.ParseFile("::" + (kXmlFixtures / "conform" / "unclosed.xml").string());
+    const std::string log = box.LogText();
+    EXPECT_NE(log.find("unclosed.xml: the document ends at line 3 with 2 element(s) still open (innermost <b>)"),
+              std::string::npos)
+        << log;
+    TXmlNode stray;
+    stray.ParseText("<a/>\n\n</z><b/>");
+    EXPECT_EQ(Describe(stray), "(a)");
+    EXPECT_NE(box.LogText().find("line 3 closes an element that was never opened"), std::string::npos);
+    // A well-formed document says nothing.
+    const size_t before = box.LogText().size();
+    TXmlNode fine;
+    fine.ParseText("<a><b/></a>");
+    EXPECT_EQ(box.LogText().size(), before);
+}
+
+TEST(XmlNode, FilesReadWholeParseAsTheirTextDoes) {
+    TSandbox box;
+    const std::string text = "<doc>\r\n <a x=\"1\r\n2\">one\rtwo</a>\r\n<![CDATA[x\r\ny]]></doc>";
+    box.Write("assets/crlf.xml", text);
+    box.Write("assets/p.skp", MakeArchive({{"member.xml", text}}));
+    BuildFileIndex();
+    std::string stripped = text;
+    stripped.erase(std::remove(stripped.begin(), stripped.end(), '\r'), stripped.end());
+    TXmlNode fromText, fromFile, fromMember;
+    fromText.ParseText(stripped);
+    fromFile.ParseFile("crlf.xml");
+    fromMember.ParseFile("member.xml");
+    EXPECT_EQ(Describe(fromText), "(doc{x\ny}(a[x=\"1\n2\"]{onetwo}))");
+    EXPECT_EQ(Describe(fromFile), Describe(fromText));
+    EXPECT_EQ(Describe(fromMember), Describe(fromText));
+}
+
+TEST(XmlNode, CompressedDocumentsLargerThanTheLimitAreRefused) {
+    TSandbox box;
+    const std::string big = "<a>" + std::string(4096, 'x') + "</a>";
+    const size_t previous = GetMaxInflatedXml();
+    EXPECT_EQ(previous, kDefaultMaxInflatedXml);
+    SetMaxInflatedXml(big.size() - 1);
+    EXPECT_EQ(ParseToTree(Compressed(big)), "");
+    EXPECT_NE(box.LogText().find("more than the limit of 4102"), std::string::npos) << box.LogText();
+    SetMaxInflatedXml(big.size());
+    EXPECT_EQ(ParseToTree(Compressed(big)), "(a{" + std::string(4096, 'x') + "})");
+    SetMaxInflatedXml(previous);
 }
 
 TEST(XmlNode, LookupsAndIteration) {
@@ -145,7 +227,7 @@ TEST(XmlNode, WritesIndentedTextAndEncodesSpecialBytes) {
                              "    q=\"x\"\n"
                              ">\n"
                              "    <c>\n"
-                             "    a &lt;&amp;&gt; q &apos;p&apos; &#233;\n"
+                             "    a &lt;&amp;&gt; &quot;q&quot; &apos;p&apos; \xC3\xA9\n"
                              "    </c>\n"
                              "    <e>\n"
                              "    </e>\n"
@@ -164,13 +246,13 @@ TEST(XmlNode, WrittenTreesReadBackTheSame) {
         second.ParseText(first.FindChild("r")->ToText());
         EXPECT_EQ(Describe(second), Describe(first)) << input;
     }
-    // The byte 0xE9 goes out as one numeric reference and comes back as the byte.
+    // Control bytes go out as numeric references; other bytes, UTF-8 or not, as themselves; both come back.
     TXmlNode node("n");
-    node.SetAttribute("v", "\xE9");
-    EXPECT_NE(node.ToText().find("v=\"&#233;\""), std::string::npos);
+    node.SetAttribute("v", "\x01\xE9\xC3\xA9");
+    EXPECT_NE(node.ToText().find("v=\"&#1;\xE9\xC3\xA9\""), std::string::npos);
     TXmlNode back;
     back.ParseText(node.ToText());
-    EXPECT_EQ(back.FindChild("n")->GetAttribute("v"), "\xE9");
+    EXPECT_EQ(back.FindChild("n")->GetAttribute("v"), "\x01\xE9\xC3\xA9");
 }
 
 TEST(XmlNode, DeclarationsAndCommentsAreWrittenWithoutAClosingTag) {
@@ -183,7 +265,7 @@ TEST(XmlNode, DeclarationsAndCommentsAreWrittenWithoutAClosingTag) {
     TXmlNode again;
     again.ParseText(text);
     EXPECT_EQ(Describe(again), Describe(document));
-    EXPECT_EQ(Describe(again), "(?xml[version=\"1.0\"],!--,root[a=1](c{t}),after)");
+    EXPECT_EQ(Describe(again), "(?xml[version=\"1.0\"],!--{ note },root[a=1](c{t}),after)");
 }
 
 TEST(XmlNode, CompressedDocumentsReadAsTheirInflatedText) {
@@ -193,7 +275,7 @@ TEST(XmlNode, CompressedDocumentsReadAsTheirInflatedText) {
     packedFile.ParseFile("::" + (kXmlFixtures / "plain.zxml").string());
     packedText.ParseText(ReadBytes(kXmlFixtures / "plain.zxml"));
     ASSERT_NE(plain.FindChild("settings"), nullptr);
-    EXPECT_EQ(plain.FindChild("settings")->GetChildText("title"), "Caf\xE9 & cr\xE8me");
+    EXPECT_EQ(plain.FindChild("settings")->GetChildText("title"), "Caf\xC3\xA9 & cr\xC3\xA8me");
     EXPECT_EQ(Describe(packedFile), Describe(plain));
     EXPECT_EQ(Describe(packedText), Describe(plain));
     // A compressed member of an archive, read through the index.

@@ -9,6 +9,7 @@
 #include "core/config/StringTable.h"
 #include "core/files/AssetManager.h"
 #include "core/files/FileIndex.h"
+#include "core/files/XmlNode.h"
 #include "core/tasks/TaskList.h"
 #include "core/window/WindowManager.h"
 #include "graphics/render/Renderer.h"
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <time.h>
@@ -29,6 +31,20 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The setting "maxinflatedxml": the largest plain size, in bytes, a compressed XML document may inflate to.
+void ApplyXmlLimit() {
+    const std::string text = GetConfig("maxinflatedxml");
+    if (text.empty())
+        return;
+    char* end = nullptr;
+    const unsigned long long bytes = std::strtoull(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || bytes == 0) {
+        Log("Setting maxinflatedxml: \"%s\" is not a size in bytes; %zu is kept", text.c_str(), GetMaxInflatedXml());
+        return;
+    }
+    SetMaxInflatedXml(static_cast<size_t>(bytes));
+}
 
 uint64_t SystemMilliseconds() {
     timespec ts{};
@@ -184,6 +200,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     windowScript.reset();
     // 6.3: the shipped settings; the "options=" pairs of the command line come later and win.
     LoadConfigFile("::assets/settings.xml");
+    ApplyXmlLimit();
     // 6.4: the file maps of the asset folder and the per-user and common folders.
     SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
     BuildFileIndex();
@@ -217,6 +234,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     SetConfig("startupdir", data->folders.startup);
     for (const auto& [key, value] : commandLine.Options())
         SetConfig(key, value);
+    ApplyXmlLimit();
 
     // 12. The game.
     mainCallback(*platform);

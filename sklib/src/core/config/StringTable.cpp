@@ -21,8 +21,13 @@ std::string DecodeEntities(const std::string& text) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        size_t semi = text[i] == '&' ? text.find(';', i) : std::string::npos;
-        if (semi == std::string::npos || semi - i > 10) {
+        // A reference is at most ten bytes long: look no further for its ";".
+        size_t semi = std::string::npos;
+        if (text[i] == '&')
+            for (size_t j = i + 1; j < text.size() && j <= i + 10 && semi == std::string::npos; ++j)
+                if (text[j] == ';')
+                    semi = j;
+        if (semi == std::string::npos) {
             out += text[i++];
             continue;
         }

@@ -3,6 +3,7 @@
 #include "core/files/FileIndex.h"
 
 #include "core/base/Log.h"
+#include "core/base/PrintableText.h"
 #include "core/files/File.h"
 
 #include <algorithm>
@@ -206,7 +207,8 @@ void RegisterMembers(TFileIndex& index, TFile& file, const std::string& path, in
         }
         std::string member(name, nameLength);
         if (offset < 0 || size < 0 || static_cast<long long>(offset) + size > length) {
-            Log("Flat file %s: member %s lies outside the archive, ignored", path.c_str(), member.c_str());
+            Log("Flat file %s: member %s lies outside the archive, ignored", path.c_str(),
+                PrintableText(member).c_str());
             continue;
         }
         std::string key = FileKey(member);

@@ -2,8 +2,9 @@
 #include "core/files/XmlNode.h"
 
 #include "core/base/Log.h"
+#include "core/base/Utf8.h"
+#include "core/files/File.h"
 #include "core/files/GetChar.h"
-#include "core/files/GetCharFile.h"
 #include "core/files/GetCharString.h"
 
 #include <algorithm>
@@ -18,6 +19,10 @@ constexpr size_t kTokenReserve = 256;
 constexpr size_t kCompressedHeader = 12;
 // Deflate never packs more than about 1032 bytes into one: a larger claimed plain length is a lie.
 constexpr unsigned long long kMaxInflateRatio = 1032;
+// The longest character reference the reader looks for: "&#x" or "&#", up to eight digits and ";".
+constexpr size_t kMaxReference = 12;
+
+size_t gMaxInflatedXml = kDefaultMaxInflatedXml;
 
 struct TEntity {
     const char* text;
@@ -41,31 +46,69 @@ uint32_t ReadU32(const char* p) {
            static_cast<uint32_t>(b[3]) << 24;
 }
 
+// The length of a character reference "&#digits;" or "&#xhex;" at the position and its UTF-8 text, or 0 when
+// there is none. The search for ";" is bounded, so a text full of "&#" reads in linear time.
+size_t CharacterReference(const std::string& text, size_t at, std::string& utf8) {
+    if (text.compare(at, 2, "&#") != 0)
+        return 0;
+    const bool hex = at + 2 < text.size() && (text[at + 2] == 'x' || text[at + 2] == 'X');
+    const size_t first = at + (hex ? 3 : 2);
+    const size_t limit = std::min(text.size(), at + kMaxReference);
+    uint32_t value = 0;
+    size_t i = first;
+    for (; i < limit && text[i] != ';'; ++i) {
+        const char c = text[i];
+        int digit = c >= '0' && c <= '9' ? c - '0' : -1;
+        if (hex && digit < 0)
+            digit = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0)
+            return 0;
+        value = value * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    // No digits, no ";" in reach, or not a character (NUL, a surrogate half, beyond U+10FFFF).
+    if (i == first || i >= limit || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    utf8.clear();
+    AppendUtf8(utf8, value);
+    return i + 1 - at;
+}
+
 // Splits a byte source into tokens and builds the element tree from them.
 class TXmlParser {
 public:
-    explicit TXmlParser(TGetChar& source) : mIn(source) { mToken.reserve(kTokenReserve); }
+    TXmlParser(TGetChar& source, const std::string& name) : mIn(source), mName(name.empty() ? "(text)" : name) {
+        mToken.reserve(kTokenReserve);
+    }
 
     // Reads the content of the document node until the input ends or a stray closing tag ends it.
     void ReadDocument(TXmlNode& document) {
         std::vector<TXmlNode*> open{&document};
         for (;;) {
-            NextToken();
-            if (AtEnd())
+            NextToken(false);
+            if (AtEnd()) {
+                if (open.size() > 1)
+                    Log("XML %s: the document ends at line %d with %zu element(s) still open (innermost <%s>)",
+                        mName.c_str(), mLine, open.size() - 1, open.back()->GetName().c_str());
                 return;
+            }
             TXmlNode& node = *open.back();
             if (mEscaped || mToken != "<") {
                 node.AddText(mToken.data(), mToken.size());
                 continue;
             }
             TXmlNode* element = nullptr;
-            switch (ReadTag(node, element)) {
+            switch (ReadMarkup(node, element)) {
             case TTag::kOpened:
                 open.push_back(element);
                 break;
             case TTag::kClosing:
-                if (open.size() == 1)
+                if (open.size() == 1) {
+                    Log("XML %s: line %d closes an element that was never opened; the rest is ignored", mName.c_str(),
+                        mLine);
                     return;
+                }
                 open.pop_back();
                 break;
             case TTag::kChildless:
@@ -77,16 +120,28 @@ public:
 private:
     enum class TTag { kOpened, kClosing, kChildless };
 
+    int Get() {
+        int c = mIn.GetChar();
+        if (c == '\n')
+            ++mLine;
+        return c;
+    }
+
+    void Unget(int c) {
+        if (mIn.UngetChar(c) >= 0 && c == '\n')
+            --mLine;
+    }
+
     // One UTF-8 sequence, read whole so that it can be pushed back whole: 0 bytes at the end of input.
     int ReadSequence(uint8_t sequence[4]) {
-        int c = mIn.GetChar();
+        int c = Get();
         if (c < 0)
             return 0;
         sequence[0] = static_cast<uint8_t>(c);
         int more = c >= 240 ? 3 : c >= 224 ? 2 : c >= 192 ? 1 : 0;
         int count = 1;
         for (; count <= more; ++count) {
-            int next = mIn.GetChar();
+            int next = Get();
             if (next < 0)
                 break;
             sequence[count] = static_cast<uint8_t>(next);
@@ -96,14 +151,66 @@ private:
 
     void PushBack(const uint8_t* sequence, int count) {
         for (int i = count - 1; i >= 0; --i)
-            mIn.UngetChar(sequence[i]);
+            Unget(sequence[i]);
+    }
+
+    // Consumes the text when the input continues with it; otherwise leaves the input as it was.
+    bool Consume(const char* text) {
+        size_t n = 0;
+        for (; text[n]; ++n) {
+            int c = Get();
+            if (c != static_cast<unsigned char>(text[n])) {
+                if (c >= 0)
+                    Unget(c);
+                while (n > 0)
+                    Unget(static_cast<unsigned char>(text[--n]));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads raw bytes up to and including the terminator; the bytes before it go to out. False at the end.
+    bool ReadRawUntil(const char* terminator, std::string& out) {
+        out.clear();
+        const size_t length = std::strlen(terminator);
+        for (int c; (c = Get()) >= 0;) {
+            out.push_back(static_cast<char>(c));
+            if (out.size() >= length && out.compare(out.size() - length, length, terminator) == 0) {
+                out.resize(out.size() - length);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Skips the rest of a document type declaration, internal subset ("[ ... ]") and quoted texts included.
+    void SkipDeclaration() {
+        int depth = 0;
+        int quote = 0;
+        for (int c; (c = Get()) >= 0;) {
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                depth = depth > 0 ? depth - 1 : 0;
+            } else if (c == '>' && depth == 0) {
+                return;
+            }
+        }
     }
 
     bool AtEnd() const { return mToken.empty() && !mQuoted; }
 
     void Append(const uint8_t* sequence, int count) { mToken.append(reinterpret_cast<const char*>(sequence), count); }
 
-    void NextToken() {
+    // The next token. Inside a tag, a value in double or single quotes is one token without its quotes; in
+    // element content quotes are ordinary characters.
+    void NextToken(bool inTag) {
         mToken.clear();
         mQuoted = false;
         mEscaped = false;
@@ -119,9 +226,10 @@ private:
             mToken.push_back(static_cast<char>(sequence[0]));
             return;
         }
-        if (count == 1 && sequence[0] == '"') {
+        if (inTag && count == 1 && (sequence[0] == '"' || sequence[0] == '\'')) {
+            const uint8_t quote = sequence[0];
             mQuoted = true;
-            while ((count = ReadSequence(sequence)) > 0 && !(count == 1 && sequence[0] == '"'))
+            while ((count = ReadSequence(sequence)) > 0 && !(count == 1 && sequence[0] == quote))
                 Append(sequence, count);
         } else {
             Append(sequence, count);
@@ -133,7 +241,7 @@ private:
                     // "br/" before ">" gives "br" and "/".
                     if (sequence[0] == '>' && mToken.size() > 1 && mToken.back() == '/') {
                         mToken.pop_back();
-                        mIn.UngetChar('/');
+                        Unget('/');
                     }
                     break;
                 }
@@ -143,44 +251,27 @@ private:
         DecodeEntities();
     }
 
-    // The length of a numeric reference "&#digits;" at the position and its byte, or 0 when there is none.
-    size_t NumericReference(size_t at, char& byte) const {
-        if (mToken.compare(at, 2, "&#") != 0)
-            return 0;
-        size_t semicolon = mToken.find(';', at + 2);
-        if (semicolon == std::string::npos || semicolon == at + 2)
-            return 0;
-        unsigned value = 0;
-        for (size_t i = at + 2; i < semicolon; ++i) {
-            if (mToken[i] < '0' || mToken[i] > '9')
-                return 0;
-            value = (value * 10 + static_cast<unsigned>(mToken[i] - '0')) & 0xffu;
-        }
-        byte = static_cast<char>(value);
-        return semicolon + 1 - at;
-    }
-
     void DecodeEntities() {
         if (mToken.find('&') == std::string::npos)
             return;
         std::string out;
         out.reserve(mToken.size());
+        std::string reference;
         for (size_t i = 0; i < mToken.size();) {
             if (mToken[i] == '&') {
-                char byte = 0;
-                size_t length = NumericReference(i, byte);
+                size_t length = CharacterReference(mToken, i, reference);
                 for (const TEntity& entity : kEntities) {
                     if (length)
                         break;
                     if (mToken.compare(i, entity.length, entity.text) == 0) {
                         length = entity.length;
-                        byte = entity.character;
+                        reference.assign(1, entity.character);
                     }
                 }
                 if (length) {
                     if (i == 0)
                         mEscaped = true;
-                    out.push_back(byte);
+                    out += reference;
                     i += length;
                     continue;
                 }
@@ -190,6 +281,25 @@ private:
         mToken.swap(out);
     }
 
+    // Reads what follows a "<": character data, a comment, or a tag.
+    TTag ReadMarkup(TXmlNode& node, TXmlNode*& element) {
+        std::string raw;
+        if (Consume("![CDATA[")) {
+            ReadRawUntil("]]>", raw);
+            node.AddText(raw.data(), raw.size());
+            return TTag::kChildless;
+        }
+        if (Consume("!--")) {
+            // A comment ends only at "-->"; it becomes a childless element holding its text.
+            ReadRawUntil("-->", raw);
+            TXmlNode* comment = node.CreateChild("!--");
+            comment->SetText(raw);
+            comment->EndElement(comment->GetName());
+            return TTag::kChildless;
+        }
+        return ReadTag(node, element);
+    }
+
     // Reads one tag after its "<" (state 0: tag name, 1: attribute name, 2: value).
     TTag ReadTag(TXmlNode& node, TXmlNode*& element) {
         int state = 0;
@@ -197,7 +307,7 @@ private:
         bool special = false;
         std::string attributeName;
         for (;;) {
-            NextToken();
+            NextToken(true);
             if (AtEnd())
                 return closing ? TTag::kClosing : TTag::kChildless;
             const bool syntax = !mEscaped;
@@ -220,6 +330,12 @@ private:
                 } else {
                     element = node.CreateChild(mToken);
                     special = TXmlNode::IsSpecialName(mToken);
+                    if (mToken == "!DOCTYPE") {
+                        // The document type, with any internal subset, is skipped whole.
+                        SkipDeclaration();
+                        element->EndElement(element->GetName());
+                        return TTag::kChildless;
+                    }
                 }
                 state = 1;
                 break;
@@ -240,14 +356,18 @@ private:
     }
 
     TGetChar& mIn;
+    std::string mName;
     std::string mToken;
     bool mQuoted = false;
     bool mEscaped = false;
+    int mLine = 1;
 };
 
+// Control bytes go out as numeric references and the five special characters as named entities; every other
+// byte (UTF-8 text included) as itself, so a text reads back byte for byte.
 void Encode(std::string& out, const std::string& text) {
     for (unsigned char c : text) {
-        if (c < 32 || c >= 128) {
+        if (c < 32) {
             char reference[8];
             std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
             out += reference;
@@ -267,6 +387,14 @@ void Encode(std::string& out, const std::string& text) {
 // Writes the opening tag with its attributes, then (unless the element is childless by nature) its text.
 void WriteOpening(std::string& out, const TXmlNode& node, size_t indent) {
     out.append(indent, ' ');
+    if (TXmlNode::IsCommentName(node.GetName())) {
+        // The comment's text as it was read; a "--" inside would end it early, so it is broken up.
+        std::string text = node.GetText();
+        for (size_t at; (at = text.find("--")) != std::string::npos;)
+            text.replace(at, 2, "- -");
+        out += "<!--" + text + "-->\n";
+        return;
+    }
     out += '<';
     Encode(out, node.GetName());
     for (const TXmlAttribute& attribute : node.Attributes()) {
@@ -331,25 +459,18 @@ void TXmlNode::AddAttribute(const std::string& name, const std::string& value, b
 }
 
 void TXmlNode::ParseFile(const std::string& name) {
-    TGetCharFile source(name);
-    if (!source.IsOpen())
+    // The whole file is read at once, then parsed from memory. Carriage returns are dropped as a text-mode read
+    // drops them, except in a compressed document, whose bytes are binary.
+    std::string data;
+    if (!ReadWholeFile(name, kFileReadBinary, data))
         return;
-    char head[4];
-    size_t got = 0;
-    for (int c; got < 4 && (c = source.GetChar()) >= 0;)
-        head[got++] = static_cast<char>(c);
-    if (got == 4 && std::memcmp(head, "ZXML", 4) == 0) {
-        if (!source.ReopenBinary())
-            return;
-        TFile& file = source.File();
-        std::string block;
-        block.resize(static_cast<size_t>(std::max(0L, file.Length())));
-        block.resize(file.Read(block.data(), block.size()));
-        ParseCompressed(block.data(), block.size(), name);
+    if (data.size() >= 4 && data.compare(0, 4, "ZXML") == 0) {
+        ParseCompressed(data.data(), data.size(), name);
         return;
     }
-    source.Rewind();
-    Parse(source);
+    data.erase(std::remove(data.begin(), data.end(), '\r'), data.end());
+    TGetCharString source(data.data(), data.size());
+    Parse(source, name);
 }
 
 void TXmlNode::ParseText(std::string_view text) {
@@ -361,8 +482,8 @@ void TXmlNode::ParseText(std::string_view text) {
     Parse(source);
 }
 
-void TXmlNode::Parse(TGetChar& source) {
-    TXmlParser(source).ReadDocument(*this);
+void TXmlNode::Parse(TGetChar& source, const std::string& name) {
+    TXmlParser(source, name).ReadDocument(*this);
 }
 
 // Inflates a "ZXML" block and parses the plain text; data that do not inflate leave the node unchanged.
@@ -371,7 +492,15 @@ void TXmlNode::ParseCompressed(const char* data, size_t size, const std::string&
     if (!InflateZxml(std::string_view(data, size), text, name))
         return;
     TGetCharString source(text.data(), text.size());
-    Parse(source);
+    Parse(source, name);
+}
+
+void SetMaxInflatedXml(size_t bytes) {
+    gMaxInflatedXml = bytes;
+}
+
+size_t GetMaxInflatedXml() {
+    return gMaxInflatedXml;
 }
 
 bool InflateZxml(std::string_view data, std::string& plain, const std::string& name) {
@@ -393,6 +522,11 @@ bool InflateZxml(std::string_view data, std::string& plain, const std::string& n
     }
     if (length == 0)
         return true;
+    if (length > gMaxInflatedXml) {
+        Log("%s: %llu bytes when inflated, more than the limit of %zu (setting \"maxinflatedxml\")", what.c_str(),
+            length, gMaxInflatedXml);
+        return false;
+    }
     if (length > packed * kMaxInflateRatio + 64) {
         Log("%s: a plain length of %llu cannot come from %llu bytes", what.c_str(), length, packed);
         return false;
@@ -506,6 +640,10 @@ void TXmlNode::Clear() {
     mText.clear();
     mChildCursor = 0;
     mAttributeCursor = 0;
+}
+
+bool TXmlNode::IsCommentName(const std::string& name) {
+    return name.compare(0, 3, "!--") == 0;
 }
 
 bool TXmlNode::IsSpecialName(const std::string& name) {

@@ -1,11 +1,14 @@
 // TXmlNode: the forgiving XML reader and writer behind settings, string files, animation files and game data.
 //
-// Parsing never fails: it keeps whatever it could read. The node a parse starts on plays the document and the
-// top-level elements become its children. Text is the element's words joined by single spaces. Five named
-// entities (&amp; &lt; &gt; &quot; &apos;) and numeric byte references (&#233;) are decoded; a token that
-// begins with an entity is never syntax ("&lt;" is a "<" character). Declarations ("?xml", "!DOCTYPE") and
-// comments (names beginning "!--") become childless elements. A document may be stored zlib-compressed behind
-// a 12-byte "ZXML" header (magic, compressed length, plain length).
+// Parsing never fails: it keeps whatever it could read, and logs one line (file and line) when a document ends
+// with elements still open or closes one that was never opened. The node a parse starts on plays the document
+// and the top-level elements become its children. Text is the element's words joined by single spaces; quotes
+// in text are text, and character data ("<![CDATA[...]]>") is added as it stands. Five named entities (&amp;
+// &lt; &gt; &quot; &apos;) and character references (&#8212; &#x41;, as UTF-8) are decoded; a token that begins
+// with an entity is never syntax ("&lt;" is a "<" character). Attribute values may be in double or single
+// quotes. Declarations ("?xml", "!DOCTYPE", its internal subset skipped whole) and comments (the element "!--"
+// holding the comment's text, which ends only at "-->") become childless elements. A document may be stored
+// zlib-compressed behind a 12-byte "ZXML" header (magic, compressed length, plain length).
 #pragma once
 
 #include <cstddef>
@@ -46,8 +49,8 @@ public:
     // Reads a text (which may begin with "ZXML") into this node. Pass compressed data with its whole size (a
     // std::string, not a bare char pointer, which would stop at the first NUL byte).
     void ParseText(std::string_view text);
-    // Reads plain XML from a byte source into this node.
-    void Parse(TGetChar& source);
+    // Reads plain XML from a byte source into this node; the name (a file name) is used in log lines.
+    void Parse(TGetChar& source, const std::string& name = "");
     // The element and its subtree as indented text.
     std::string ToText() const;
 
@@ -80,6 +83,8 @@ public:
 
     // True for names the reader keeps childless: "?xml", "!DOCTYPE" and comments ("!--...").
     static bool IsSpecialName(const std::string& name);
+    // True for comments ("!--...").
+    static bool IsCommentName(const std::string& name);
 
 private:
     void ParseCompressed(const char* data, size_t size, const std::string& name = "");
@@ -92,6 +97,12 @@ private:
     size_t mChildCursor = 0;
     size_t mAttributeCursor = 0;
 };
+
+// The largest plain size a compressed document may inflate to (64 MiB unless the setting "maxinflatedxml" says
+// otherwise); larger ones are refused with a log line.
+constexpr size_t kDefaultMaxInflatedXml = 64u << 20;
+void SetMaxInflatedXml(size_t bytes);
+size_t GetMaxInflatedXml();
 
 // Decodes a "ZXML" block (magic, compressed length, plain length, zlib data) into its plain text; data that do
 // not begin with "ZXML" are copied as they are. False (text emptied, one log line naming the file when a name is

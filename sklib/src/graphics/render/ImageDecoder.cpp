@@ -49,7 +49,13 @@ bool StartImage(int width, int height, int maxSide, const std::string& what, TDe
     }
     int side = NextPowerOfTwo(width > height ? width : height);
     if (side > maxSide) {
-        Log("ERROR: %s: %dx%d is too large", what.c_str(), width, height);
+        if (maxSide < kMaxPictureSide)
+            Log("ERROR: %s: %dx%d is too large: a picture side is at most %d pixels (the \"slow\" option raises "
+                "that to %d)",
+                what.c_str(), width, height, maxSide, kMaxPictureSide);
+        else
+            Log("ERROR: %s: %dx%d is too large: a picture side is at most %d pixels", what.c_str(), width, height,
+                maxSide);
         return false;
     }
     image.width = width;
@@ -160,6 +166,10 @@ bool DecodePng(const uint8_t* data, size_t size, int maxSide, const std::string&
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, PngError, PngWarning);
     if (!png)
         return false;
+#ifdef PNG_MAXIMUM_INFLATE_WINDOW
+    // Some encoders declare a smaller zlib window than their data use; every other decoder reads such files.
+    png_set_option(png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+#endif
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

@@ -17,6 +17,9 @@ struct TDecodedImage {
     std::vector<uint32_t> pixels;
 };
 
+// The largest side any picture may have: the limit of pictures loaded with the "slow" option.
+constexpr int kMaxPictureSide = 4096;
+
 // Smallest power of two not below value (at least 1).
 int NextPowerOfTwo(int value);
 

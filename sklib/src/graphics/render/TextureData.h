@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/base/Types.h"
+#include "graphics/render/ImageDecoder.h"
 #include "platform/DisplaySurface.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     };
     static constexpr int kMaxSurfaceSide = 1024;
     // Even "slow" pictures stop here, so a hostile header cannot ask for gigabytes.
-    static constexpr int kMaxSlowSide = 4096;
+    static constexpr int kMaxSlowSide = kMaxPictureSide;
 
     explicit TTextureData(unsigned flags) : mFlags(flags) {}
     ~TTextureData();
