@@ -10,7 +10,10 @@
 #include "core/config/StringTable.h"
 #include "core/window/ScriptBindings.h"
 #include "core/window/WindowManager.h"
+#include "game/GameApp.h"
 #include "graphics/render/Texture.h"
+
+#include <memory>
 
 int GameEntry(int argc, char** argv) {
     SetConfig("gamename", "Vexlies");
@@ -30,7 +33,10 @@ int GameEntry(int argc, char** argv) {
 void GameMainCallback(TPlatform& platform) {
     platform.SetWindowTitle(platform.GetStringTable().GetString("windowtitle"));
 
-    platform.SetDisplay(800, 600, false);
+    // The application object opens the players' store and sets the display as it was last left.
+    auto app = std::make_unique<TGameApp>();
+    app->InitDisplay();
+
     // The game's own pointer, its tip one pixel in from the corner.
     auto cursor = GetTexture("cursor/cursor");
     if (!cursor)
@@ -48,6 +54,9 @@ void GameMainCallback(TPlatform& platform) {
         platform.GetEvent(event);
         if (event.kind == kEventClose || event.kind == kEventQuit)
             break;
+        if (event.kind == kEventFullScreen)
+            app->SyncFullScreenFlag();
         windowManager.HandleEvent(event);
     }
+    app.reset();
 }

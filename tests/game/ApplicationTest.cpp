@@ -3,7 +3,9 @@
 #include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/config/Config.h"
+#include "core/config/Prefs.h"
 #include "core/window/WindowManager.h"
+#include "game/GameApp.h"
 #include "game/GameMain.h"
 #include "graphics/render/Renderer.h"
 #include "platform/VirtualKeys.h"
@@ -105,20 +107,24 @@ TEST_F(TApplicationFixture, CloseBoxEndsTheLoopAndTheWindowLivesUntilTeardown) {
     EXPECT_EQ(frames, 1); // The paint drew one frame before the close arrived
 }
 
-TEST_F(TApplicationFixture, AltReturnSwitchesFullScreenAndTheLoopGoesOn) {
-    bool fullScreen = false;
+TEST_F(TApplicationFixture, AltReturnSwitchesFullScreenAndTheLoopStoresIt) {
+    bool fullScreen = true;
+    int stored = -1;
     int code = Run({"--multiple"}, [&](TPlatform& platform) {
         TSystemMessage altReturn = Message(ESystemMessage::kSysKeyDown, kVkReturn);
         altReturn.alt = true;
         Backend(platform).Push(altReturn);
         Backend(platform).Push(Message(ESystemMessage::kPaint));
         Backend(platform).Push(Message(ESystemMessage::kQuit));
-        GameMainCallback(platform);
+        GameMainCallback(platform); // A first start is full screen; Alt+Return makes it windowed
         fullScreen = platform.IsFullScreen();
         EXPECT_EQ(platform.GetWindowManager().FramesDrawn(), 1);
+        EXPECT_EQ(GetGameApp(), nullptr);
+        stored = TPrefs(false).GetInt("fullscreen", -1, -1);
     });
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(fullScreen);
+    EXPECT_FALSE(fullScreen);
+    EXPECT_EQ(stored, 0);
 }
 
 TEST_F(TApplicationFixture, QuitAfterEndsAHeadlessRunWithItsScreenshot) {

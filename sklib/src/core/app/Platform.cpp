@@ -116,6 +116,9 @@ TTaskList* TPlatform::FindTaskList() {
 TAssetManager* TPlatform::FindAssetManager() {
     return mData.assetManager.get();
 }
+TSoundManager* TPlatform::FindSoundManager() {
+    return mData.soundManager.get();
+}
 const TFolders& TPlatform::GetFolders() const {
     return mData.folders;
 }

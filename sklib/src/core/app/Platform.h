@@ -49,6 +49,7 @@ public:
     TRenderer* FindRenderer();
     TTaskList* FindTaskList();
     TAssetManager* FindAssetManager();
+    TSoundManager* FindSoundManager();
     const TFolders& GetFolders() const;
 
     // Next 32-bit number of the engine's MT19937.

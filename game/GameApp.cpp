@@ -1,0 +1,400 @@
+// The game's application object: players and their progress over the preferences store.
+#include "game/GameApp.h"
+
+#include "core/app/Platform.h"
+#include "core/base/Log.h"
+#include "core/config/Config.h"
+#include "core/config/Prefs.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/WindowManager.h"
+#include "game/GameAppScript.h"
+#include "game/SoundManagerSink.h"
+
+#include <array>
+
+namespace {
+
+TGameApp* gGameApp = nullptr;
+
+constexpr int kGlobal = -1;
+constexpr int kDefaultLevel = 750;
+
+// Global keys.
+constexpr char kCurUser[] = "curuser";
+constexpr char kLevelCount[] = "levelcount";
+constexpr char kFullScreen[] = "fullscreen";
+
+// Per-player keys.
+constexpr char kName[] = "name";
+constexpr char kSoundLevel[] = "soundlevel";
+constexpr char kMusicLevel[] = "musiclevel";
+constexpr char kSoundOff[] = "soundoff";
+constexpr char kCurLevel[] = "curlevel";
+constexpr char kComixShown[] = "comixshown";
+constexpr char kMoney[] = "money";
+constexpr char kScores[] = "scores";
+constexpr char kActionPoints[] = "actionpoints";
+constexpr char kBonusUsed[] = "BonusUsed";
+constexpr char kFinalMessageShown[] = "final_message_shown";
+
+constexpr std::array<const char*, 5> kGradeKeys = {"bomb_grade", "paint_grade", "colorreleaser_grade",
+                                                   "delimeter_grade", "match2_grade"};
+constexpr std::array<const char*, 5> kBonusNames = {"bomb", "paint", "colorreleaser", "delimeter", "match2"};
+constexpr std::array<const char*, 8> kTrophyKeys = {"trophy10",        "trophy100",         "trophyPunctuation",
+                                                    "trophyCompleted", "trophyActiveBonus", "trophy500AP",
+                                                    "trophy3combo",    "trophy5combo"};
+constexpr std::array<const char*, 5> kTutorialKeys = {"tutorial_ball", "tutorial_activeball", "tutorial_time",
+                                                      "tutorial_panel", "tutorial_bonuspanel"};
+
+const char* TrophyKey(ETrophy trophy) {
+    return kTrophyKeys[static_cast<size_t>(trophy)];
+}
+
+float Gain(int level) {
+    return static_cast<float>(level) / 1000.0f;
+}
+
+} // namespace
+
+TGameApp* GetGameApp() {
+    return gGameApp;
+}
+
+TGameApp::TGameApp(std::unique_ptr<TSoundSettingsSink> sound, std::string prefsFile) : mSound(std::move(sound)) {
+    if (!mSound)
+        mSound = std::make_unique<TSoundManagerSink>();
+    if (gGameApp)
+        Log("ERROR: A second TGameApp replaces the first as the game's application object");
+    gGameApp = this;
+
+    if (TPlatform* platform = GetPlatform())
+        ExportGameAppFunctions(platform->GetWindowManager());
+
+    // The key comes from the shipped setting; without it nothing may be written over the players' file.
+    const bool keyed = !GetConfig("encryptionkey").empty();
+    if (!keyed)
+        Log("ERROR: No 'encryptionkey' setting: players' progress is kept for this run only and not saved");
+    mPrefs = std::make_unique<TPrefs>(keyed, std::move(prefsFile));
+
+    // A stored current player beyond the player list (a damaged or edited file) means none: per-player writes
+    // must never make up players.
+    const int current = GetCurrentUser();
+    if (current < GetNumUsers()) {
+        SetGlobalInt(kCurUser, current);
+        if (current >= 0)
+            ApplySoundSettings();
+    } else {
+        Log("ERROR: Stored current player %d of %d players does not exist; no player is current", current,
+            GetNumUsers());
+        SetGlobalInt(kCurUser, kGlobal);
+    }
+}
+
+TGameApp::~TGameApp() {
+    if (gGameApp == this)
+        gGameApp = nullptr;
+}
+
+// ---- Store access ----
+
+int TGameApp::GetGlobalInt(const char* key, int defaultValue) const {
+    return mPrefs->GetInt(key, defaultValue, kGlobal);
+}
+
+void TGameApp::SetGlobalInt(const char* key, int value) {
+    mPrefs->SetInt(key, value, kGlobal, true);
+}
+
+int TGameApp::GetPlayerInt(const char* key, int defaultValue) const {
+    return mPrefs->GetInt(key, defaultValue, GetCurrentUser());
+}
+
+void TGameApp::SetPlayerInt(const char* key, int value) {
+    mPrefs->SetInt(key, value, GetCurrentUser(), true);
+}
+
+bool TGameApp::GetPlayerFlag(const char* key) const {
+    return GetPlayerInt(key, 0) == 1;
+}
+
+void TGameApp::SetPlayerFlag(const char* key, bool on) {
+    SetPlayerInt(key, on ? 1 : 0);
+}
+
+// ---- Players ----
+
+int TGameApp::GetNumUsers() const {
+    return mPrefs->GetPlayerCount();
+}
+
+int TGameApp::GetCurrentUser() const {
+    return GetGlobalInt(kCurUser, kGlobal);
+}
+
+std::string TGameApp::GetUserName(int index) const {
+    return mPrefs->GetString(kName, "", index);
+}
+
+std::string TGameApp::GetCurrentUserName() const {
+    return GetUserName(GetCurrentUser());
+}
+
+void TGameApp::CreateNewUser(const std::string& name) {
+    const int index = GetNumUsers();
+    mPrefs->SetString(kName, name, index, true);
+    // The new player starts with the sound settings of the player who was current.
+    const int soundLevel = GetPlayerInt(kSoundLevel, kDefaultLevel);
+    const int musicLevel = GetPlayerInt(kMusicLevel, kDefaultLevel);
+    const int soundOff = GetPlayerInt(kSoundOff, 0);
+    mPrefs->SetInt(kSoundLevel, soundLevel, index, true);
+    mPrefs->SetInt(kMusicLevel, musicLevel, index, true);
+    mPrefs->SetInt(kSoundOff, soundOff, index, true);
+    if (index < GetNumUsers()) {
+        SetGlobalInt(kCurUser, index);
+        ApplySoundSettings();
+    }
+}
+
+void TGameApp::SetCurrentUser(int index) {
+    if (index >= GetNumUsers())
+        return;
+    SetGlobalInt(kCurUser, index);
+    if (index >= 0)
+        ApplySoundSettings();
+}
+
+void TGameApp::ChangeCurrentUserName(const std::string& name) {
+    mPrefs->SetString(kName, name, GetCurrentUser(), true);
+}
+
+void TGameApp::DeleteUser(int index) {
+    if (index >= 0 && index < GetNumUsers())
+        mPrefs->RemovePlayer(index);
+    // The player before the deleted one becomes current, or else the last one left (none when none are).
+    const int current = index > 0 ? index - 1 : GetNumUsers() - 1;
+    if (current < GetNumUsers()) {
+        SetGlobalInt(kCurUser, current);
+        if (current >= 0)
+            ApplySoundSettings();
+    }
+}
+
+bool TGameApp::IsNameInUse(const std::string& name) const {
+    for (int i = 0; i < GetNumUsers(); ++i)
+        if (GetUserName(i) == name)
+            return true;
+    return false;
+}
+
+// ---- Sound ----
+
+void TGameApp::ApplySoundSettings() {
+    const float effects = Gain(GetSoundLevel());
+    mSound->SetGroupVolume(kEffectsGroup, effects);
+    mSound->SetGroupVolume(kNoGroup, effects);
+    mSound->SetGroupVolume(kMusicGroup, Gain(GetMusicLevel()));
+    mSound->SetVolume(GetPlayerInt(kSoundOff, 0) != 0 ? 0.0f : 1.0f);
+}
+
+void TGameApp::ToggleSoundMute() {
+    const int off = (GetPlayerInt(kSoundOff, 0) + 1) % 2;
+    SetPlayerInt(kSoundOff, off);
+    mSound->SetVolume(off == 1 ? 0.0f : 1.0f);
+}
+
+int TGameApp::GetSoundLevel() const {
+    return GetPlayerInt(kSoundLevel, kDefaultLevel);
+}
+
+void TGameApp::SetSoundLevel(int level) {
+    SetPlayerInt(kSoundLevel, level);
+}
+
+int TGameApp::GetMusicLevel() const {
+    return GetPlayerInt(kMusicLevel, kDefaultLevel);
+}
+
+void TGameApp::SetMusicLevel(int level) {
+    SetPlayerInt(kMusicLevel, level);
+}
+
+bool TGameApp::GetSoundOff() const {
+    return GetPlayerFlag(kSoundOff);
+}
+
+// ---- Display ----
+
+void TGameApp::InitDisplay() {
+    const bool fullScreen = GetGlobalInt(kFullScreen, 1) == 1;
+    if (TPlatform* platform = GetPlatform())
+        platform->SetDisplay(kDisplayWidth, kDisplayHeight, fullScreen);
+    ApplySoundSettings();
+}
+
+bool TGameApp::ToggleFullScreen() {
+    TPlatform* platform = GetPlatform();
+    if (!platform)
+        return false;
+    const bool want = !platform->IsFullScreen();
+    if (!platform->SetFullScreen(want))
+        return false;
+    SetGlobalInt(kFullScreen, want ? 1 : 0);
+    return true;
+}
+
+bool TGameApp::IsFullScreen() const {
+    TPlatform* platform = GetPlatform();
+    return platform && platform->IsFullScreen();
+}
+
+void TGameApp::SyncFullScreenFlag() {
+    SetGlobalInt(kFullScreen, IsFullScreen() ? 1 : 0);
+}
+
+// ---- Levels ----
+
+int TGameApp::GetCurLevel() const {
+    return GetPlayerInt(kCurLevel, 0);
+}
+
+void TGameApp::SetCurLevel(int level) {
+    if (level < 0 || level >= GetLevelCount())
+        return;
+    SetPlayerInt(kCurLevel, level);
+}
+
+bool TGameApp::AdvanceLevel() {
+    const int next = GetCurLevel() + 1;
+    SetPlayerInt(kCurLevel, next);
+    return next >= GetLevelCount();
+}
+
+int TGameApp::GetLevelCount() const {
+    return GetGlobalInt(kLevelCount, 1);
+}
+
+void TGameApp::SetLevelCount(int count) {
+    if (count >= 1)
+        SetGlobalInt(kLevelCount, count);
+}
+
+// ---- Progress ----
+
+int TGameApp::GetMoney() const {
+    return GetPlayerInt(kMoney, 0);
+}
+
+void TGameApp::SetMoney(int money) {
+    SetPlayerInt(kMoney, money);
+}
+
+void TGameApp::AddMoney(int amount) {
+    SetMoney(GetMoney() + amount);
+}
+
+int TGameApp::GetScores() const {
+    return GetPlayerInt(kScores, 0);
+}
+
+void TGameApp::SetScores(int scores) {
+    SetPlayerInt(kScores, scores);
+}
+
+int TGameApp::GetActionPoints() const {
+    return GetPlayerInt(kActionPoints, 0);
+}
+
+void TGameApp::SetActionPoints(int points) {
+    SetPlayerInt(kActionPoints, points);
+}
+
+void TGameApp::AddActionPoints(int points) {
+    SetActionPoints(GetActionPoints() + points);
+}
+
+int TGameApp::GetBonusUsed() const {
+    return GetPlayerInt(kBonusUsed, 0);
+}
+
+void TGameApp::ResetBonusUsed() {
+    SetPlayerInt(kBonusUsed, 0);
+}
+
+void TGameApp::AddBonusUsed(int count) {
+    const int sum = GetBonusUsed() + count;
+    SetPlayerInt(kBonusUsed, sum);
+    if (sum >= kActiveBonusTrophyCount)
+        SetTrophy(ETrophy::kActiveBonus, true);
+}
+
+int TGameApp::GetGrade(EStoreBonus bonus) const {
+    return GetPlayerInt(kGradeKeys[static_cast<size_t>(bonus)], 0);
+}
+
+void TGameApp::SetGrade(EStoreBonus bonus, int grade) {
+    SetPlayerInt(kGradeKeys[static_cast<size_t>(bonus)], grade);
+}
+
+void TGameApp::IncGrade(EStoreBonus bonus) {
+    SetGrade(bonus, GetGrade(bonus) + 1);
+}
+
+std::optional<EStoreBonus> TGameApp::StoreBonusByName(const std::string& name) {
+    for (size_t i = 0; i < kBonusNames.size(); ++i)
+        if (name == kBonusNames[i])
+            return static_cast<EStoreBonus>(i);
+    return std::nullopt;
+}
+
+// ---- Trophies and one-time screens ----
+
+bool TGameApp::GetTrophy(ETrophy trophy) const {
+    return GetPlayerFlag(TrophyKey(trophy));
+}
+
+void TGameApp::SetTrophy(ETrophy trophy, bool won) {
+    SetPlayerFlag(TrophyKey(trophy), won);
+}
+
+bool TGameApp::GetTutorialShown(ETutorial tutorial) const {
+    return GetPlayerFlag(kTutorialKeys[static_cast<size_t>(tutorial)]);
+}
+
+void TGameApp::SetTutorialShown(ETutorial tutorial, bool shown) {
+    SetPlayerFlag(kTutorialKeys[static_cast<size_t>(tutorial)], shown);
+}
+
+bool TGameApp::GetComixShown() const {
+    return GetPlayerFlag(kComixShown);
+}
+
+void TGameApp::SetComixShown(bool shown) {
+    SetPlayerFlag(kComixShown, shown);
+}
+
+bool TGameApp::GetFinalMessageShown() const {
+    return GetPlayerFlag(kFinalMessageShown);
+}
+
+void TGameApp::SetFinalMessageShown(bool shown) {
+    SetPlayerFlag(kFinalMessageShown, shown);
+}
+
+// ---- Screens ----
+
+void TGameApp::QuitToMainMenu() {
+    TPlatform* platform = GetPlatform();
+    if (!platform)
+        return;
+    TWindowManager& manager = platform->GetWindowManager();
+    // Each layer is ended by its id text, as a script ends it; the layer without a parent stays.
+    while (TModalWindow* top = manager.GetTopModal()) {
+        if (!top->GetParent())
+            break;
+        manager.CloseModal(top->GetId());
+        if (manager.GetTopModal() == top) {
+            Log("ERROR: QuitToMainMenu could not end the modal window %s", top->GetId().c_str());
+            break;
+        }
+    }
+}

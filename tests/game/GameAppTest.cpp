@@ -1,0 +1,473 @@
+// The application object: players, progress, sound settings, display, script functions, and the file written
+// after every change (read back by a fresh object, also after the process is killed right after a write).
+#include "game/GameApp.h"
+
+#include "core/base/Log.h"
+#include "core/bindings/WindowScript.h"
+#include "core/config/Config.h"
+#include "core/config/Prefs.h"
+#include "core/window/ModalWindow.h"
+#include "core/window/WindowManager.h"
+#include "game/SoundSettingsSink.h"
+#include "support/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the application object asked of the sound manager.
+struct TSoundRecord {
+    std::map<int, float> groups;
+    float master = -1.0f;
+    int groupCalls = 0;
+};
+
+class TRecordingSink : public TSoundSettingsSink {
+public:
+    explicit TRecordingSink(TSoundRecord& record) : mRecord(record) {}
+    void SetGroupVolume(int group, float gain) override {
+        mRecord.groups[group] = gain;
+        ++mRecord.groupCalls;
+    }
+    void SetVolume(float gain) override { mRecord.master = gain; }
+
+private:
+    TSoundRecord& mRecord;
+};
+
+constexpr char kKey[] = "Tq8w%r!5v,(#kelpz)";
+
+struct TGameAppFixture : testing::Test {
+    fs::path folder = fs::temp_directory_path() / ("vexlies_gameapp_" + std::to_string(::getpid()));
+    std::string path = (folder / "prefs.dat").string();
+    std::string name = "::" + path;
+    std::string logPath = (folder / "log.txt").string();
+    THeadlessPlatform platform;
+    std::shared_ptr<TWindowScript> script;
+    TSoundRecord sound;
+    std::unique_ptr<TGameApp> app;
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        logfile::OpenFile(logPath);
+        SetConfig("encryptionkey", kKey);
+        script = std::make_shared<TWindowScript>(platform.Manager());
+        platform.Manager().SetScriptBindings(script->MakeBindings());
+        Restart();
+    }
+    void TearDown() override {
+        app.reset();
+        logfile::Close();
+        ClearConfig();
+        fs::remove_all(folder);
+    }
+    // A fresh application object over the same file, as after a restart.
+    void Restart() {
+        app.reset();
+        sound = TSoundRecord{};
+        app = std::make_unique<TGameApp>(std::make_unique<TRecordingSink>(sound), name);
+    }
+    // The file as a fresh store reads it.
+    TPrefs Stored() { return TPrefs(false, name); }
+    std::string Bytes(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Lua(const std::string& text) { ASSERT_TRUE(script->DoLuaString(text)) << text; }
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int i = 0; i < app->GetNumUsers(); ++i)
+            names.push_back(app->GetUserName(i));
+        return names;
+    }
+    void MakePlayers(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            app->CreateNewUser(n);
+    }
+};
+
+} // namespace
+
+TEST_F(TGameAppFixture, WithoutPlayersEveryReadAnswersItsDefault) {
+    EXPECT_EQ(GetGameApp(), app.get());
+    EXPECT_EQ(app->GetNumUsers(), 0);
+    EXPECT_EQ(app->GetCurrentUser(), -1);
+    EXPECT_EQ(app->GetCurrentUserName(), "");
+    EXPECT_EQ(app->GetMoney(), 0);
+    EXPECT_EQ(app->GetCurLevel(), 0);
+    EXPECT_EQ(app->GetLevelCount(), 1);
+    EXPECT_FALSE(app->GetTrophy(ETrophy::k5Combo));
+    app->ApplySoundSettings();
+    EXPECT_FLOAT_EQ(sound.groups[0], 0.75f);
+    EXPECT_FLOAT_EQ(sound.groups[1000], 0.75f);
+    EXPECT_FLOAT_EQ(sound.groups[1001], 0.75f);
+    EXPECT_FLOAT_EQ(sound.master, 1.0f);
+    app.reset();
+    EXPECT_EQ(GetGameApp(), nullptr);
+}
+
+TEST_F(TGameAppFixture, NewPlayersBecomeCurrentWithTheSoundSettingsOfThePlayerBefore) {
+    app->CreateNewUser("Ada");
+    EXPECT_EQ(app->GetNumUsers(), 1);
+    EXPECT_EQ(app->GetCurrentUser(), 0);
+    EXPECT_EQ(app->GetSoundLevel(), 750);
+    EXPECT_EQ(app->GetMusicLevel(), 750);
+    EXPECT_FALSE(app->GetSoundOff());
+    EXPECT_EQ(Stored().GetInt("soundlevel", -1, 0), 750); // Written, not only defaulted
+
+    app->SetSoundLevel(300);
+    app->SetMusicLevel(120);
+    app->ToggleSoundMute();
+    app->CreateNewUser("Bo");
+    EXPECT_EQ(app->GetCurrentUser(), 1);
+    EXPECT_EQ(app->GetCurrentUserName(), "Bo");
+    EXPECT_EQ(app->GetSoundLevel(), 300);
+    EXPECT_EQ(app->GetMusicLevel(), 120);
+    EXPECT_TRUE(app->GetSoundOff());
+    // The new player's settings were pushed to the sound manager.
+    EXPECT_FLOAT_EQ(sound.groups[0], 0.3f);
+    EXPECT_FLOAT_EQ(sound.groups[1000], 0.3f);
+    EXPECT_FLOAT_EQ(sound.groups[1001], 0.12f);
+    EXPECT_FLOAT_EQ(sound.master, 0.0f);
+}
+
+TEST_F(TGameAppFixture, DeletingAPlayerMovesTheCurrentPlayerAsWritten) {
+    struct TCase {
+        int deleted;
+        std::vector<std::string> names;
+        int current;
+    };
+    const TCase cases[] = {
+        {0, {"B", "C"}, 1},      // Nothing before player 0: the last one left
+        {2, {"A", "B"}, 1},      // The player before the deleted one
+        {1, {"A", "C"}, 0},      //
+        {7, {"A", "B", "C"}, 1}, // No such player: nothing changes
+        {-4, {"A", "B", "C"}, 2},
+    };
+    for (const TCase& c : cases) {
+        fs::remove(path);
+        Restart();
+        MakePlayers({"A", "B", "C"});
+        app->SetCurrentUser(1);
+        app->DeleteUser(c.deleted);
+        EXPECT_EQ(Names(), c.names) << "deleting " << c.deleted;
+        EXPECT_EQ(app->GetCurrentUser(), c.current) << "deleting " << c.deleted;
+        EXPECT_EQ(Stored().GetInt("curuser", -9, -1), c.current) << "deleting " << c.deleted;
+    }
+
+    fs::remove(path);
+    Restart();
+    MakePlayers({"Solo"});
+    app->DeleteUser(0);
+    EXPECT_EQ(app->GetNumUsers(), 0);
+    EXPECT_EQ(app->GetCurrentUser(), -1);
+}
+
+TEST_F(TGameAppFixture, ChoosingAPlayerChecksOnlyTheUpperBound) {
+    MakePlayers({"A", "B"});
+    app->SetCurrentUser(2);
+    EXPECT_EQ(app->GetCurrentUser(), 1);
+    app->SetCurrentUser(0);
+    EXPECT_EQ(app->GetCurrentUserName(), "A");
+    app->SetCurrentUser(-3); // Stored as given: nobody is current
+    EXPECT_EQ(app->GetCurrentUser(), -3);
+    EXPECT_EQ(app->GetCurrentUserName(), "");
+    EXPECT_EQ(app->GetMoney(), 0);
+}
+
+TEST_F(TGameAppFixture, NamesInUseMatchByteForByte) {
+    MakePlayers({"Anna", "Jörg"});
+    EXPECT_TRUE(app->IsNameInUse("Anna"));
+    EXPECT_TRUE(app->IsNameInUse("Jörg"));
+    for (const char* other : {"anna", "ANNA", "Anna ", "Ann", "JÖRG", ""})
+        EXPECT_FALSE(app->IsNameInUse(other)) << other;
+    app->ChangeCurrentUserName("Jörgen");
+    EXPECT_FALSE(app->IsNameInUse("Jörg"));
+    EXPECT_TRUE(app->IsNameInUse("Jörgen"));
+}
+
+TEST_F(TGameAppFixture, LevelsStayBelowTheLevelCountExceptAfterTheLast) {
+    MakePlayers({"A"});
+    app->SetLevelCount(0); // Ignored
+    EXPECT_EQ(app->GetLevelCount(), 1);
+    app->SetLevelCount(3);
+    app->SetCurLevel(3);
+    app->SetCurLevel(-1);
+    EXPECT_EQ(app->GetCurLevel(), 0);
+    app->SetCurLevel(1);
+    EXPECT_FALSE(app->AdvanceLevel());
+    EXPECT_EQ(app->GetCurLevel(), 2);
+    EXPECT_TRUE(app->AdvanceLevel()); // The last level was won
+    EXPECT_EQ(app->GetCurLevel(), 3);
+}
+
+TEST_F(TGameAppFixture, FiveHundredBonusesWinTheActiveBonusTrophy) {
+    for (auto [before, won] : {std::pair{497, true}, std::pair{496, false}}) {
+        fs::remove(path);
+        Restart();
+        MakePlayers({"A"});
+        app->AddBonusUsed(before);
+        EXPECT_FALSE(app->GetTrophy(ETrophy::kActiveBonus));
+        app->AddBonusUsed(3);
+        EXPECT_EQ(app->GetBonusUsed(), before + 3);
+        EXPECT_EQ(app->GetTrophy(ETrophy::kActiveBonus), won) << before;
+    }
+    app->ResetBonusUsed();
+    EXPECT_EQ(app->GetBonusUsed(), 0);
+}
+
+TEST_F(TGameAppFixture, MuteTogglesTheMasterVolumeOnly) {
+    MakePlayers({"A"});
+    app->SetSoundLevel(400);
+    app->ApplySoundSettings();
+    const std::map<int, float> groups = sound.groups;
+    const int groupCalls = sound.groupCalls;
+    app->ToggleSoundMute();
+    EXPECT_TRUE(app->GetSoundOff());
+    EXPECT_EQ(Stored().GetInt("soundoff", -1, 0), 1);
+    EXPECT_FLOAT_EQ(sound.master, 0.0f);
+    app->ToggleSoundMute();
+    EXPECT_FALSE(app->GetSoundOff());
+    EXPECT_EQ(Stored().GetInt("soundoff", -1, 0), 0);
+    EXPECT_FLOAT_EQ(sound.master, 1.0f);
+    EXPECT_EQ(sound.groups, groups);
+    EXPECT_EQ(sound.groupCalls, groupCalls);
+}
+
+TEST_F(TGameAppFixture, FullScreenOnlyWhenTheStoredFlagIsOne) {
+    for (auto [stored, full] : {std::pair{-1, true}, std::pair{1, true}, std::pair{0, false}, std::pair{2, false}}) {
+        fs::remove(path);
+        platform.Platform().SetFullScreen(!full);
+        Restart();
+        if (stored >= 0)
+            app->GetPrefs().SetInt("fullscreen", stored, -1, false);
+        app->InitDisplay();
+        EXPECT_EQ(platform.Platform().IsFullScreen(), full) << stored;
+        EXPECT_EQ(app->IsFullScreen(), full) << stored;
+        EXPECT_EQ(platform.Renderer().GetSize(), (TPoint{800, 600}));
+    }
+}
+
+TEST_F(TGameAppFixture, TheSwitchStoresTheNewModeOnlyWhenItSucceeds) {
+    app->InitDisplay();
+    ASSERT_TRUE(app->IsFullScreen());
+    EXPECT_TRUE(app->ToggleFullScreen());
+    EXPECT_FALSE(app->IsFullScreen());
+    EXPECT_EQ(Stored().GetInt("fullscreen", -1, -1), 0);
+
+    platform.Display().FailModes(false, true);
+    EXPECT_FALSE(app->ToggleFullScreen());
+    EXPECT_FALSE(app->IsFullScreen());
+    EXPECT_EQ(Stored().GetInt("fullscreen", -1, -1), 0);
+
+    // A switch made elsewhere (Alt+Return) is written as the display now is.
+    platform.Display().FailModes(false, false);
+    platform.Platform().SetFullScreen(true);
+    app->SyncFullScreenFlag();
+    EXPECT_EQ(Stored().GetInt("fullscreen", -1, -1), 1);
+}
+
+TEST_F(TGameAppFixture, EveryChangeIsInTheFileAtOnce) {
+    MakePlayers({"A"});
+    app->SetLevelCount(9);
+    struct TCase {
+        const char* key;
+        std::function<void()> change;
+        int expected;
+    };
+    const TCase cases[] = {
+        {"curlevel", [&] { app->SetCurLevel(4); }, 4},
+        {"curlevel", [&] { app->AdvanceLevel(); }, 5},
+        {"money", [&] { app->SetMoney(250); }, 250},
+        {"money", [&] { app->AddMoney(-40); }, 210},
+        {"scores", [&] { app->SetScores(90000); }, 90000},
+        {"actionpoints", [&] { app->SetActionPoints(7); }, 7},
+        {"actionpoints", [&] { app->AddActionPoints(5); }, 12},
+        {"BonusUsed", [&] { app->AddBonusUsed(2); }, 2},
+        {"bomb_grade", [&] { app->IncGrade(EStoreBonus::kBomb); }, 1},
+        {"match2_grade", [&] { app->SetGrade(EStoreBonus::kMatch2, 3); }, 3},
+        {"delimeter_grade", [&] { app->IncGrade(*TGameApp::StoreBonusByName("delimeter")); }, 1},
+        {"trophy500AP", [&] { app->SetTrophy(ETrophy::k500AP, true); }, 1},
+        {"trophyPunctuation", [&] { app->SetTrophy(ETrophy::kPunctuation, 5); }, 1},
+        {"tutorial_bonuspanel", [&] { app->SetTutorialShown(ETutorial::kBonusPanel, true); }, 1},
+        {"comixshown", [&] { app->SetComixShown(true); }, 1},
+        {"final_message_shown", [&] { app->SetFinalMessageShown(true); }, 1},
+        {"musiclevel", [&] { app->SetMusicLevel(0); }, 0},
+    };
+    for (const TCase& c : cases) {
+        c.change();
+        EXPECT_EQ(Stored().GetInt(c.key, -1, 0), c.expected) << c.key;
+    }
+    EXPECT_EQ(Stored().GetInt("levelcount", -1, -1), 9);
+
+    // A restart reads back everything as it was.
+    Restart();
+    EXPECT_EQ(app->GetCurrentUserName(), "A");
+    EXPECT_EQ(app->GetCurLevel(), 5);
+    EXPECT_EQ(app->GetMoney(), 210);
+    EXPECT_EQ(app->GetGrade(EStoreBonus::kBomb), 1);
+    EXPECT_TRUE(app->GetTrophy(ETrophy::kPunctuation));
+    EXPECT_TRUE(app->GetTutorialShown(ETutorial::kBonusPanel));
+    EXPECT_FALSE(app->GetTutorialShown(ETutorial::kBall));
+    EXPECT_TRUE(app->GetComixShown());
+    // The restart pushed the current player's volumes to the sound manager.
+    EXPECT_FLOAT_EQ(sound.groups[1001], 0.0f);
+    EXPECT_FALSE(TGameApp::StoreBonusByName("Bomb"));
+}
+
+TEST_F(TGameAppFixture, AValueWrittenRightBeforeTheProcessIsKilledIsThere) {
+    MakePlayers({"Keeper"});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        app->SetMoney(4321);
+        app->IncGrade(EStoreBonus::kPaint);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(3); // Not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    Restart();
+    EXPECT_EQ(app->GetCurrentUserName(), "Keeper");
+    EXPECT_EQ(app->GetMoney(), 4321);
+    EXPECT_EQ(app->GetGrade(EStoreBonus::kPaint), 1);
+}
+
+TEST_F(TGameAppFixture, AFailedSaveKeepsTheFileAndTheGameGoesOn) {
+    MakePlayers({"A"});
+    app->SetMoney(100);
+    const std::string before = Bytes(path);
+    fs::create_directories(path + ".tmp"); // The save's temporary file cannot be made
+    app->SetMoney(200);
+    EXPECT_EQ(app->GetMoney(), 200);
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_NE(Bytes(logPath).find("the previous file is kept"), std::string::npos);
+    fs::remove_all(path + ".tmp");
+    Restart();
+    EXPECT_EQ(app->GetMoney(), 100);
+}
+
+TEST_F(TGameAppFixture, WithoutTheKeySettingNothingIsWritten) {
+    MakePlayers({"Saved"});
+    app->SetMoney(77);
+    const std::string before = Bytes(path);
+    app.reset();
+    ClearConfig();
+    Restart();
+    EXPECT_NE(Bytes(logPath).find("No 'encryptionkey' setting"), std::string::npos);
+    app->CreateNewUser("Other");
+    app->SetMoney(5);
+    EXPECT_EQ(app->GetMoney(), 5); // The run goes on in memory
+    EXPECT_EQ(Bytes(path), before);
+
+    SetConfig("encryptionkey", kKey);
+    Restart();
+    EXPECT_EQ(app->GetCurrentUserName(), "Saved");
+    EXPECT_EQ(app->GetMoney(), 77);
+}
+
+TEST_F(TGameAppFixture, AStoredCurrentPlayerBeyondTheListMeansNone) {
+    MakePlayers({"A"});
+    app->GetPrefs().SetInt("curuser", 5, -1, true);
+    Restart();
+    EXPECT_EQ(app->GetCurrentUser(), -1);
+    app->SetMoney(10); // Must not make up players 1 to 5
+    EXPECT_EQ(app->GetNumUsers(), 1);
+}
+
+TEST_F(TGameAppFixture, ScriptFunctionsTruncateNumbersTowardZero) {
+    Lua("CreateNewUser('A'); CreateNewUser('B'); CreateNewUser('C'); gCount = GetNumUsers()");
+    EXPECT_EQ(script->GetGlobalNumber("gCount"), 3);
+    Lua("SetCurrentUser(1.9)");
+    EXPECT_EQ(app->GetCurrentUser(), 1);
+    Lua("SetCurrentUser(-0.7)");
+    EXPECT_EQ(app->GetCurrentUser(), 0);
+    Lua("SetCurrentUser(2.5); SetCurrentUser(1e300)");
+    EXPECT_EQ(app->GetCurrentUser(), 2);
+    Lua("SetCurrentUser(0/0)");
+    EXPECT_EQ(app->GetCurrentUser(), 0);
+    Lua("DeleteUser(-1e300)"); // No such player: only the current one moves, to the last
+    EXPECT_EQ(app->GetNumUsers(), 3);
+    Lua("DeleteUser(1.99)");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
+    Lua("gMuted = ToggleSoundMute(); gFull = ToggleFullScreen(); gUsed = IsNameInUse('C'); gFree = IsNameInUse('c')");
+    EXPECT_TRUE(app->GetSoundOff());
+    EXPECT_EQ(script->GetGlobalText("gFull"), "true");
+    EXPECT_EQ(script->GetGlobalText("gUsed"), "true");
+    EXPECT_EQ(script->GetGlobalText("gFree"), "false");
+    Lua("ChangeCurrentUserName('Zed')");
+    EXPECT_EQ(app->GetCurrentUserName(), "Zed");
+
+    // Without the application object the functions do nothing.
+    app.reset();
+    Lua("CreateNewUser('Ghost'); gCount = GetNumUsers(); gUsed = IsNameInUse('A')");
+    EXPECT_EQ(script->GetGlobalNumber("gCount"), 0);
+    EXPECT_EQ(script->GetGlobalText("gUsed"), "false");
+}
+
+TEST_F(TGameAppFixture, HostileNamesAreStoredAndAnsweredAsPlainText) {
+    const std::string hostile[] = {
+        "O'Brien",
+        "say \"hi\"",
+        "back\\slash\\",
+        "]]..os.exit(1)..[[",
+        "'); gHacked = 1; --",
+        "\"); gHacked = 1; --",
+        "line\nbreak\r",
+        std::string("nul\0byte", 8),
+        "%s%d%n%%",
+        std::string(5000, 'x'),
+    };
+    for (const std::string& n : hostile) {
+        // The name reaches the script as a global set from C++, never through script text.
+        script->SetGlobalText("gName", n);
+        Lua("gUsedBefore = IsNameInUse(gName); CreateNewUser(gName); gUsed = IsNameInUse(gName)");
+        EXPECT_EQ(script->GetGlobalText("gUsedBefore"), "false");
+        EXPECT_EQ(script->GetGlobalText("gUsed"), "true");
+        EXPECT_EQ(app->GetCurrentUserName(), n);
+        script->SetGlobalText("gName", n + n);
+        Lua("ChangeCurrentUserName(gName)");
+        EXPECT_EQ(app->GetCurrentUserName(), n + n);
+    }
+    EXPECT_EQ(script->GetGlobalText("gHacked"), "");
+    const int count = app->GetNumUsers();
+    ASSERT_EQ(count, static_cast<int>(std::size(hostile)));
+
+    Restart();
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(app->GetUserName(i), hostile[i] + hostile[i]);
+    Lua("SetCurrentUser(3); DeleteUser(3)");
+    EXPECT_EQ(app->GetNumUsers(), count - 1);
+    EXPECT_EQ(app->GetCurrentUserName(), hostile[2] + hostile[2]);
+}
+
+TEST_F(TGameAppFixture, QuitToMainMenuEndsTheLayersAboveTheBottomOne) {
+    TWindowManager& manager = platform.Manager();
+    TModalWindow* bottom = manager.GetTopModal();
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_EQ(bottom->GetParent(), nullptr);
+    Lua("gA = PushModal('menu'); gB = PushModal('map'); gC = PushModal('game')");
+    ASSERT_EQ(manager.GetModalStack().size(), 4u);
+    Lua("QuitToMainMenu()");
+    EXPECT_EQ(manager.GetModalStack().size(), 1u);
+    EXPECT_EQ(manager.GetTopModal(), bottom);
+    app->QuitToMainMenu(); // Nothing above the bottom layer: nothing happens
+    EXPECT_EQ(manager.GetTopModal(), bottom);
+}
