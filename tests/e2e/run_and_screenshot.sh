@@ -6,6 +6,7 @@ compare=$2
 golden=$3/title.png
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 0; }
 
+start_windowed
 "$game" --quit-after=2500 --screenshot=1500:"$work/shot.png" || fail "exit code $?"
 grep -q ': Vexlies, version [0-9.]*\.$' "$logfile" || fail "no start line in the log"
 grep -q ': Shutting down$' "$logfile" || fail "no orderly shutdown"
@@ -24,4 +25,7 @@ verdict=$("$compare" "$work/shot.png" "$golden" 2 1100) || {
     cp "$work/shot.png" "${TMPDIR:-/tmp}/title.actual.png"
     fail "title screen differs from $golden: $verdict (this run's picture: ${TMPDIR:-/tmp}/title.actual.png)"
 }
+# The players' file was opened under the shipped key and written: no player yet, the window mode kept.
+[ "$(prefs get curuser)" = "-1" ] || fail "saved preferences: curuser is '$(prefs get curuser)', expected -1"
+[ "$(prefs get fullscreen)" = "0" ] || fail "saved preferences: fullscreen is '$(prefs get fullscreen)', expected 0"
 echo "ok: window 800x600 showing the title screen as stored, log written, clean exit"

@@ -32,6 +32,8 @@ public:
     std::string Serialize() const;
     void Deserialize(const std::string& bytes);
     const std::string& Name() const { return mName; }
+    // Section 0 is the global one, section u + 1 belongs to player u.
+    const std::vector<TSection>& Sections() const { return mSections; }
 
     // The cipher key from a key text: 12 characters (padded with "A"), the last three forced to "AAA",
     // then base64-decoded.
