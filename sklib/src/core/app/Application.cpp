@@ -13,6 +13,7 @@
 #include "core/tasks/TaskList.h"
 #include "core/window/WindowManager.h"
 #include "graphics/render/Renderer.h"
+#include "graphics/sprites/AnimatedSprite.h"
 #include "graphics/text/FontFile.h"
 #include "graphics/text/FpsBanner.h"
 #include "platform/Automation.h"
@@ -108,6 +109,8 @@ void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
     if (platform)
         platform->PostQuit(0);
     data.windowManager.reset();
+    TAnimatedSprite::SetDefaultTaskList(nullptr);
+    TAnimatedSprite::SetRandomSource(nullptr);
     data.taskList.reset();
     data.soundManager.reset();
     data.renderer.reset();
@@ -229,6 +232,9 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     if (data->automation)
         data->renderer->SetAutomation(data->automation.get());
     data->taskList = std::make_unique<TTaskList>();
+    // Sprite animations run on the platform's tasks and draw from the engine's random numbers.
+    TAnimatedSprite::SetDefaultTaskList(data->taskList.get());
+    TAnimatedSprite::SetRandomSource([p = platform.get()] { return p->GetRandom(); });
 
     // 10, 11. Start-up folder and the "options=" settings.
     SetConfig("startupdir", data->folders.startup);
