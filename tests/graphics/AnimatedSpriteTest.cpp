@@ -37,8 +37,9 @@ struct AnimatedSprites : TSpriteFixture {
         auto sprite = CreateAnimatedSprite(layer);
         sprite->SetClock(&clock);
         sprite->SetTaskList(&tasks);
-        if (!animation.empty())
+        if (!animation.empty()) {
             EXPECT_TRUE(sprite->Load("anim/" + animation));
+        }
         return sprite;
     }
     static double Global(TAnimatedSprite& sprite, const char* name) {
@@ -155,8 +156,9 @@ TEST_F(AnimatedSprites, ScriptFunctionsDieHaltAndWaitForThemselves) {
             Step(std::string(c.function) == "Halts" ? 10 : 0);
             EXPECT_EQ(sprite->GetCurrentFrame(), 2) << c.function;
         }
-        if (std::string(c.function) == "Layer")
+        if (std::string(c.function) == "Layer") {
             EXPECT_EQ(sprite->GetLayer(), 7);
+        }
     }
 }
 
