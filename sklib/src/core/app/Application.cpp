@@ -109,7 +109,6 @@ void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
     if (platform)
         platform->PostQuit(0);
     data.windowManager.reset();
-    TAnimatedSprite::SetDefaultTaskList(nullptr);
     TAnimatedSprite::SetRandomSource(nullptr);
     data.taskList.reset();
     data.soundManager.reset();
@@ -232,8 +231,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     if (data->automation)
         data->renderer->SetAutomation(data->automation.get());
     data->taskList = std::make_unique<TTaskList>();
-    // Sprite animations run on the platform's tasks and draw from the engine's random numbers.
-    TAnimatedSprite::SetDefaultTaskList(data->taskList.get());
+    // Sprite animation scripts draw from the engine's random numbers.
     TAnimatedSprite::SetRandomSource([p = platform.get()] { return p->GetRandom(); });
 
     // 10, 11. Start-up folder and the "options=" settings.

@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/base/MersenneTwister.h"
 #include "core/script/Script.h"
+#include "core/tasks/TaskHost.h"
 #include "core/tasks/TaskList.h"
 #include "graphics/sprites/AnimatedSpriteScript.h"
 #include "graphics/sprites/AnimatedTexture.h"
@@ -13,8 +14,6 @@
 #include <lua.hpp>
 
 namespace {
-
-TTaskList* sDefaultTasks = nullptr;
 
 std::function<uint32_t()>& RandomSource() {
     static std::function<uint32_t()> source;
@@ -45,14 +44,6 @@ TAnimatedSprite::~TAnimatedSprite() {
         mTask->Detach();
     mTask.reset();
     mScript.reset();
-}
-
-void TAnimatedSprite::SetDefaultTaskList(TTaskList* tasks) {
-    sDefaultTasks = tasks;
-}
-
-TTaskList* TAnimatedSprite::GetDefaultTaskList() {
-    return sDefaultTasks;
 }
 
 void TAnimatedSprite::SetRandomSource(std::function<uint32_t()> source) {
@@ -134,7 +125,10 @@ void TAnimatedSprite::Play(const std::string& function) {
     }
     auto task = std::make_shared<TSpriteTask>(mScript->GetState());
     task->SetClock(mClock);
-    if (TTaskList* tasks = mTasks ? mTasks : sDefaultTasks)
+    TTaskList* tasks = mTasks;
+    if (!tasks && TTaskHost::Get())
+        tasks = TTaskHost::Get()->MainTaskList();
+    if (tasks)
         tasks->Add(task);
     else
         Log("ERROR: animated sprite has no task list to play %s in", function.c_str());

@@ -35,7 +35,7 @@ public:
     // The clock that times the script's waits (null: the platform clock); the owning window sets its layer's.
     void SetClock(const TClock* clock);
     const TClock* GetClock() const { return mClock; }
-    // The task list the script's task runs in (null: the default list).
+    // The task list the script's task runs in (null: the program's main task list).
     void SetTaskList(TTaskList* tasks) { mTasks = tasks; }
     // Pauses or resumes the task; depth ≠ 0 reaches animated children with depth − 1 (-1: all descendants).
     void Pause(bool pause, int depth);
@@ -52,9 +52,6 @@ public:
     TScript* GetScriptHost() const { return mScript.get(); }
     const std::shared_ptr<TSpriteTask>& GetTask() const { return mTask; }
 
-    // Where sprites without a task list of their own run their tasks (the engine sets the platform's).
-    static void SetDefaultTaskList(TTaskList* tasks);
-    static TTaskList* GetDefaultTaskList();
     // The engine's random numbers for the script's "Random" (the engine sets its generator).
     static void SetRandomSource(std::function<uint32_t()> source);
     static uint32_t NextRandom();
