@@ -1,6 +1,6 @@
 // Exported operations, table handles and the wide-string type, on a bare interpreter.
 #include "core/script/LuaExport.h"
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 #include "core/script/WideString.h"
 
 #include <gtest/gtest.h>

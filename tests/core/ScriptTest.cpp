@@ -2,7 +2,7 @@
 #include "core/script/Script.h"
 #include "core/base/Log.h"
 #include "core/files/FileIndex.h"
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 #include "core/script/ScriptCode.h"
 #include "support/HeadlessPlatform.h"
 

@@ -3,7 +3,7 @@
 #include "core/bindings/WindowScript.h"
 #include "core/base/Log.h"
 #include "core/files/FileIndex.h"
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 #include "core/window/Image.h"
 #include "core/window/Message.h"
 #include "core/window/ModalWindow.h"

@@ -1,7 +1,7 @@
 // The message userdata and its wrapper.
 #include "core/bindings/LuaMessage.h"
 
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 
 #include <lua.hpp>
 

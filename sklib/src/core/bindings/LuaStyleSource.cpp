@@ -1,7 +1,7 @@
 // Style lookups through the default-style chain.
 #include "core/bindings/LuaStyleSource.h"
 
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 #include "core/script/WideString.h"
 
 #include <lua.hpp>

@@ -28,6 +28,8 @@ public:
     // The bindings object the window manager keeps; it refers to this script.
     std::unique_ptr<TScriptBindings> MakeBindings();
 
+    // The window script running in a Lua state, or null.
+    static TWindowScript* FromLua(lua_State* L);
     // The window manager the script's screens live in.
     TWindowManager& GetManager() { return mManager; }
 

@@ -3,7 +3,7 @@
 // order from 1; missing ones read as empty text, 0, false or null.
 #pragma once
 
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 #include "core/script/WideString.h"
 
 #include <lua.hpp>

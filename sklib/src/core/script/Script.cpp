@@ -4,7 +4,7 @@
 #include "core/base/Log.h"
 #include "core/files/File.h"
 #include "core/files/FileIndex.h"
-#include "core/script/LuaObject.h"
+#include "core/script/LuaTable.h"
 #include "core/script/ScriptCode.h"
 #include "core/script/WideString.h"
 #include "core/tasks/TaskHost.h"

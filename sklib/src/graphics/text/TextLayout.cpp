@@ -1,14 +1,15 @@
-// Markup reading and line layout. The markup state (font stack, alignment stack, bold/italic/underline, link,
-// outline, pending tab) changes as tags are met; each character becomes a placed glyph; a line ends at a line
-// feed, "br" or "/p", or when the next glyph would end beyond the maximum width, and is then cut after its
-// last space (the space stays on the line) or, without a space, before the glyph that does not fit.
-// The older rule ("legacylinewrap") measures glyphs by their advance only and breaks only at spaces, so a word
-// longer than the width runs past it instead of being cut.
+// Line layout of marked-up text (tags are read by MarkupTag.cpp). The markup state (font stack, alignment stack,
+// bold/italic/underline, link, outline, pending tab) changes as tags are met; each character becomes a placed glyph; a
+// line ends at a line feed, "br" or "/p", or when the next glyph would end beyond the maximum width, and is then cut
+// after its last space (the space stays on the line) or, without a space, before the glyph that does not fit. The older
+// rule ("legacylinewrap") measures glyphs by their advance only and breaks only at spaces, so a word longer than the
+// width runs past it instead of being cut.
 #include "graphics/text/TextLayout.h"
 
 #include "core/base/Log.h"
 #include "core/config/Config.h"
 #include "graphics/text/FontCache.h"
+#include "graphics/text/MarkupTag.h"
 #include "graphics/text/VectorFont.h"
 
 #include <algorithm>
@@ -31,124 +32,6 @@ struct TFontEntry {
     float size = 16;
     uint32_t colour = 0xffffffff;
 };
-
-struct TTag {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> attributes;
-
-    const std::string* Find(const char* key) const {
-        for (const auto& [k, v] : attributes) {
-            if (k == key)
-                return &v;
-        }
-        return nullptr;
-    }
-};
-
-// Decodes one UTF-8 character at pos and moves past it; a malformed byte stands for itself (Latin-1).
-uint32_t NextCodePoint(const std::string& text, size_t& pos) {
-    auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    uint8_t lead = byte(pos);
-    int extra = lead < 0x80             ? 0
-                : (lead & 0xE0) == 0xC0 ? 1
-                : (lead & 0xF0) == 0xE0 ? 2
-                : (lead & 0xF8) == 0xF0 ? 3
-                                        : -1;
-    if (extra <= 0 || pos + extra >= text.size()) {
-        ++pos;
-        return lead;
-    }
-    uint32_t code = lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        uint8_t next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return lead;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    pos += 1 + extra;
-    return code;
-}
-
-// Reads a tag starting at the '<' at pos; answers false (pos unchanged) when the bracket is never closed.
-bool ReadTag(const std::string& text, size_t& pos, TTag& tag) {
-    size_t i = pos + 1;
-    auto skipBlanks = [&]() {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-            ++i;
-    };
-    auto readWord = [&]() {
-        size_t start = i;
-        while (i < text.size() && text[i] != '>' && text[i] != '=' && text[i] != ' ' && text[i] != '\t' &&
-               text[i] != '\n' && text[i] != '\r')
-            ++i;
-        return text.substr(start, i - start);
-    };
-    skipBlanks();
-    tag.name = readWord();
-    tag.attributes.clear();
-    while (true) {
-        skipBlanks();
-        if (i >= text.size())
-            return false;
-        if (text[i] == '>')
-            break;
-        std::string key = readWord();
-        std::string value;
-        skipBlanks();
-        if (i < text.size() && text[i] == '=') {
-            ++i;
-            skipBlanks();
-            if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
-                char quote = text[i++];
-                size_t end = text.find(quote, i);
-                if (end == std::string::npos)
-                    return false;
-                value = text.substr(i, end - i);
-                i = end + 1;
-            } else {
-                value = readWord();
-            }
-        } else if (key.empty()) {
-            ++i; // A stray character such as "/" of "<br/>".
-            continue;
-        }
-        if (!key.empty())
-            tag.attributes.emplace_back(std::move(key), std::move(value));
-    }
-    if (tag.name.size() > 1 && tag.name.back() == '/')
-        tag.name.pop_back();
-    pos = i + 1;
-    return true;
-}
-
-// Hexadecimal RRGGBB (alpha 255) or, when allowed, RRGGBBAA; a leading "#" is optional.
-bool ParseColour(std::string value, bool allowAlpha, uint32_t& argb) {
-    if (!value.empty() && value[0] == '#')
-        value.erase(0, 1);
-    if (value.size() != 6 && !(allowAlpha && value.size() == 8))
-        return false;
-    char* end = nullptr;
-    unsigned long v = std::strtoul(value.c_str(), &end, 16);
-    if (*end != '\0')
-        return false;
-    if (value.size() == 6) {
-        argb = 0xff000000u | static_cast<uint32_t>(v);
-    } else {
-        argb = (static_cast<uint32_t>(v & 0xff) << 24) | static_cast<uint32_t>(v >> 8);
-    }
-    return true;
-}
-
-bool ParseNumber(const std::string& value, float& number) {
-    char* end = nullptr;
-    float v = std::strtof(value.c_str(), &end);
-    if (end == value.c_str() || !std::isfinite(v))
-        return false;
-    number = v;
-    return true;
-}
 
 int Quarter(float pixels) {
     return static_cast<int>(std::lround(pixels * 4.0f));
@@ -181,7 +64,7 @@ private:
         bool cursor = false; // The cursor marker stands before this glyph
     };
 
-    void HandleTag(const TTag& tag);
+    void HandleTag(const TMarkupTag& tag);
     void AddCharacter(uint32_t code, int textOffset);
     void Place(TItem item);
     void EndLine(int pad);
@@ -223,18 +106,18 @@ void TLayoutRun::Run(const std::string& text) {
             if (pos >= text.size())
                 break;
             size_t at = pos;
-            AddCharacter(NextCodePoint(text, pos), static_cast<int>(at));
+            AddCharacter(markup::NextCodePoint(text, pos), static_cast<int>(at));
             continue;
         }
         if (c == '<') {
-            TTag tag;
-            if (ReadTag(text, pos, tag)) {
+            TMarkupTag tag;
+            if (TMarkupTag::Read(text, pos, tag)) {
                 HandleTag(tag);
                 continue;
             }
         }
         size_t at = pos;
-        uint32_t code = NextCodePoint(text, pos);
+        uint32_t code = markup::NextCodePoint(text, pos);
         if (code == '\n') {
             EndLine(0);
         } else if (code != '\r') {
@@ -244,13 +127,13 @@ void TLayoutRun::Run(const std::string& text) {
     Finish();
 }
 
-void TLayoutRun::HandleTag(const TTag& tag) {
+void TLayoutRun::HandleTag(const TMarkupTag& tag) {
     const std::string& n = tag.name;
     float number = 0;
     uint32_t colour = 0;
     if (n == "br") {
         const std::string* pad = tag.Find("pad");
-        bool padded = pad && ParseNumber(*pad, number);
+        bool padded = pad && markup::ParseNumber(*pad, number);
         EndLine(padded ? static_cast<int>(std::lround(std::clamp(number, -kMaxFontSize, kMaxFontSize))) : 0);
     } else if (n == "/p") {
         EndLine(0);
@@ -258,7 +141,7 @@ void TLayoutRun::HandleTag(const TTag& tag) {
         const std::string* id = tag.Find("id");
         mLink = LinkIndex(id ? *id : std::string());
         const std::string* c = tag.Find("color");
-        mLinkColoured = c && ParseColour(*c, false, mLinkColour);
+        mLinkColoured = c && markup::ParseColour(*c, false, mLinkColour);
     } else if (n == "/a") {
         mLink = -1;
         mLinkColoured = false;
@@ -284,10 +167,10 @@ void TLayoutRun::HandleTag(const TTag& tag) {
         if (mFonts.size() >= kMaxFontEntries)
             return;
         TFontEntry entry = mFonts.back();
-        if (const std::string* size = tag.Find("size"); size && ParseNumber(*size, number) && number > 0) {
+        if (const std::string* size = tag.Find("size"); size && markup::ParseNumber(*size, number) && number > 0) {
             entry.size = std::min(number, kMaxFontSize);
         }
-        if (const std::string* c = tag.Find("color"); c && ParseColour(*c, true, colour))
+        if (const std::string* c = tag.Find("color"); c && markup::ParseColour(*c, true, colour))
             entry.colour = colour;
         if (const std::string* face = tag.Find("face"); face && !face->empty()) {
             entry.face = *face;
@@ -300,15 +183,15 @@ void TLayoutRun::HandleTag(const TTag& tag) {
     } else if (n == "outline") {
         mOutlineColour = 0xff000000u;
         if (const std::string* c = tag.Find("color"))
-            ParseColour(*c, false, mOutlineColour);
+            markup::ParseColour(*c, false, mOutlineColour);
         mOutlineWidth = kDefaultOutlineWidth;
-        if (const std::string* size = tag.Find("size"); size && ParseNumber(*size, number) && number >= 0) {
+        if (const std::string* size = tag.Find("size"); size && markup::ParseNumber(*size, number) && number >= 0) {
             mOutlineWidth = std::min(number, kMaxOutlineWidth);
         }
     } else if (n == "/outline") {
         mOutlineWidth = 0;
     } else if (n == "tab") {
-        if (const std::string* p = tag.Find("pos"); p && ParseNumber(*p, number)) {
+        if (const std::string* p = tag.Find("pos"); p && markup::ParseNumber(*p, number)) {
             mTab = Quarter(std::clamp(number, 0.0f, kMaxOffset));
         }
     }

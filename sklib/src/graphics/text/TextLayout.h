@@ -3,36 +3,23 @@
 #pragma once
 
 #include "core/base/Types.h"
+#include "graphics/text/TextCursor.h"
 #include "graphics/text/TextLine.h"
+#include "graphics/text/TextLink.h"
+#include "graphics/text/TextStyle.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The style a text starts with.
-struct TTextStyle {
-    enum : int { kHAlignCenter = 1, kHAlignRight = 2, kVAlignCenter = 4, kVAlignBottom = 8 };
+std::string font = "__DEFAULT";
+float size = 16;
+uint32_t colour = 0xffffffff; // ARGB
+int flags = 0;                // Alignment bits above; the vertical ones are for whoever places the block
 
-    std::string font = "__DEFAULT";
-    float size = 16;
-    uint32_t colour = 0xffffffff; // ARGB
-    int flags = 0;                // Alignment bits above; the vertical ones are for whoever places the block
-
-    friend bool operator==(const TTextStyle&, const TTextStyle&) = default;
-};
-
-// A clickable link: its id and one rectangle (pixels, block coordinates) per line it spans.
-struct TTextLink {
-    std::string id;
-    TRect rect;
-};
-
-// Where the "<cursor>" marker stands, in pixels of the block.
-struct TTextCursor {
-    bool present = false;
-    TRect rect;
-    uint32_t colour = 0;
-};
+friend bool operator==(const TTextStyle&, const TTextStyle&) = default;
+}
+;
 
 class TTextLayout {
 public:
