@@ -143,6 +143,23 @@ const char* const kProgramPictures[] = {
     "balls/highlight",
     "editor/ball",
     "cursor/cursor",
+    "game/timepanel_progress",
+    "game/timepanel_progress_red",
+    "game/timepanel_m2_progress",
+    "game/bonus_progress",
+    "game/bonus_color",
+    "game/bonus_bomb",
+    "game/bonus_delimeter",
+    "tropheys/10000",
+    "tropheys/100000",
+    "minigames/tile",
+    "minigames/0",
+    "minigames/1",
+    "minigames/2",
+    "minigames/3",
+    "minigames/4",
+    "minigames/5",
+    "minigames/baloon",
 };
 
 const fs::path kShippedAssets = fs::path(SKERRY_SOURCE_DIR) / "assets";
