@@ -13,6 +13,7 @@
 #include "core/tasks/TaskHost.h"
 #include "core/window/Image.h"
 #include "core/window/ModalWindow.h"
+#include "core/window/SpriteWindow.h"
 #include "core/window/Window.h"
 #include "core/window/WindowHost.h"
 #include "core/window/WindowManager.h"
@@ -74,6 +75,7 @@ TWindowScript::TWindowScript(TWindowManager& manager) : mManager(manager) {
     ExportFunctions();
     RegisterWindowType("Bitmap", &TImage::Create);
     RegisterWindowType("Button", &TWindow::Create);
+    RegisterWindowType("Sprites", &TSpriteWindow::Create);
     RegisterWindowType("Text", &TWindow::Create);
     RegisterWindowType("TextEdit", &TWindow::Create);
     RegisterWindowType("Window", &TWindow::Create);
