@@ -20,6 +20,7 @@
 #include "platform/InstanceGuard.h"
 #include "platform/PlatformBackend.h"
 #include "platform/PosixFolders.h"
+#include "platform/SoundDevice.h"
 #include "sound/SoundManager.h"
 
 #include <chrono>
@@ -223,7 +224,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
 
     // 8. Sound; the game runs silently without it.
     data->soundManager = std::make_unique<TSoundManager>();
-    data->soundManager->Start();
+    data->soundManager->Init(CreateSoundDevice(data->backend->Name()));
 
     // 9. The renderer.
     data->renderer = std::make_unique<TRenderer>(data->backend->GetDisplay());

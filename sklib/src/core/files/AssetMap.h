@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class TSound;
+
 class TAssetMap {
 public:
     using TLoader = std::function<std::shared_ptr<TAsset>(const std::string& name)>;
@@ -36,6 +38,9 @@ public:
     template <class T> std::shared_ptr<T> Get(const std::string& name, const char* kind) {
         return std::static_pointer_cast<T>(GetOfClass(name, &T::ClassId, kind));
     }
+
+    // The stored sound of the name ("Sound asset not found: %s" when there is none); made by the sound library.
+    std::shared_ptr<TSound> GetSound(const std::string& name);
 
     void SetLoadOnDemand(bool on) { mLoadOnDemand = on; }
     bool LoadOnDemand() const { return mLoadOnDemand; }
