@@ -1,6 +1,7 @@
 // TSoundManager: the device, the stream list, volumes, and the sound thread.
 #include "sound/SoundManager.h"
 
+#include "core/base/CurrentInstance.h"
 #include "core/base/Log.h"
 #include "core/files/AssetManager.h"
 #include "core/files/AssetMap.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-std::atomic<TSoundManager*> gCurrent{nullptr};
-
 bool HasOggExtension(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -29,7 +28,8 @@ bool HasOggExtension(const std::string& name) {
 
 } // namespace
 
-TSoundManager::TSoundManager() : mPrevious(gCurrent.exchange(this)) {
+TSoundManager::TSoundManager() {
+    TCurrentInstance<TSoundManager>::Enter(this);
     // Asset maps load sounds from now on (after pictures and models).
     TAssetMap::RegisterLoader(TAssetMap::kSoundRank, [](const std::string& name) {
         return std::shared_ptr<TAsset>(TSoundManager::GetSound(name, false, kGroupNone));
@@ -38,12 +38,11 @@ TSoundManager::TSoundManager() : mPrevious(gCurrent.exchange(this)) {
 
 TSoundManager::~TSoundManager() {
     Shutdown();
-    TSoundManager* self = this;
-    gCurrent.compare_exchange_strong(self, mPrevious);
+    TCurrentInstance<TSoundManager>::Leave(this);
 }
 
 TSoundManager* TSoundManager::Current() {
-    return gCurrent.load();
+    return TCurrentInstance<TSoundManager>::Get();
 }
 
 bool TSoundManager::Init() {

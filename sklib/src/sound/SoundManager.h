@@ -37,7 +37,7 @@ public:
     TSoundManager(const TSoundManager&) = delete;
     TSoundManager& operator=(const TSoundManager&) = delete;
 
-    // The manager sounds play through (the latest one made that is still alive), or null.
+    // The manager sounds play through (the most recently made one that still exists), or null.
     static TSoundManager* Current();
 
     // Opens the device (the platform's own when none is given) and starts the sound thread. False, with sound
@@ -103,5 +103,4 @@ private:
     std::mutex mMutex;
     std::condition_variable mWake;
     std::chrono::steady_clock::time_point mLastHousekeeping;
-    TSoundManager* mPrevious = nullptr;
 };
