@@ -27,6 +27,10 @@ int GameEntry(int argc, char** argv) {
     version.parts[2] = VEXLIES_VERSION_PATCH;
     version.parts[3] = VEXLIES_VERSION_TWEAK;
     version.present = true;
+    version.dataFolderName = VEXLIES_DATA_FOLDER_NAME;
+    version.installedDataFolder = VEXLIES_INSTALLED_DATA_FOLDER;
+    version.summary = "Vexlies: a puzzle game of coloured balls on rings and chains; line up three of a colour.";
+    version.iconPicture = "icons/vexlies_64.png";
     return RunApplication(argc, argv, GameMainCallback, version);
 }
 

@@ -1,5 +1,6 @@
 // The whole start-up, main loop and teardown on the headless platform.
 #include "core/app/Application.h"
+#include "core/app/DataFolder.h"
 #include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/config/Config.h"
@@ -176,4 +177,64 @@ TEST_F(TApplicationFixture, ShippedSettingsFileIsReadBeforeTheCommandLineOptions
     Run({"--multiple", "options=encryptionkey=fromline"}, [&](TPlatform&) { overridden = GetConfig("encryptionkey"); });
     EXPECT_EQ(overridden, "fromline");
     EXPECT_EQ(GetConfig("encryptionkey", "-"), "-"); // Teardown clears the settings
+}
+
+TEST_F(TApplicationFixture, ReplayedAltReturnSwitchesFullScreenAsATypedOneDoes) {
+    const std::string replay = (home / "alt-return.txt").string();
+    std::ofstream(replay) << "# Alt+Return, then a quit\n10 11 13 0 0 4\n20 4 0 0 0 0\n";
+    bool sawFullScreenEvent = false, fullScreen = false;
+    int code = Run({"--multiple", "--replay=" + replay}, [&](TPlatform& platform) {
+        platform.SetDisplay(800, 600, false);
+        TPlatformEvent event;
+        for (platform.GetEvent(event); event.kind != kEventQuit && event.kind != kEventClose; platform.GetEvent(event))
+            sawFullScreenEvent |= event.kind == kEventFullScreen && event.data == 1;
+        fullScreen = platform.IsFullScreen();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(sawFullScreenEvent);
+    EXPECT_TRUE(fullScreen);
+}
+
+TEST_F(TApplicationFixture, LogKeepsThePreviousRunTheEarlyLinesAndTheStartReport) {
+    EXPECT_EQ(Run({"--multiple", "--no-such-switch"}, [](TPlatform&) { Log("first run"); }), 0);
+    const std::string first = LogText();
+    // The unknown switch was logged before the log opened; it is there, ahead of the start report.
+    EXPECT_NE(first.find(": Unknown switch --no-such-switch ignored\n"), std::string::npos) << first;
+    for (const char* line : {": Command line: --multiple --no-such-switch\n", ": Game data: ", "(beside the program)",
+                             ": User folder: ", ": System: ", ": Platform: null"})
+        EXPECT_NE(first.find(line), std::string::npos) << line << " in\n" << first;
+    EXPECT_EQ(Run({"--multiple"}, [](TPlatform&) { Log("second run"); }), 0);
+    std::ifstream in(home / "Dunmoor Games" / "Vexlies" / "logfile.old.txt");
+    std::stringstream old;
+    old << in.rdbuf();
+    EXPECT_EQ(old.str(), first);
+    EXPECT_EQ(LogText().find("first run"), std::string::npos);
+}
+
+TEST(DataFolder, TheFirstPlaceHoldingAssetsWins) {
+    const auto root = std::filesystem::temp_directory_path() / ("skerry_datafolder_" + std::to_string(::getpid()));
+    const auto make = [&](const std::string& relative) {
+        std::filesystem::create_directories(root / relative / "assets");
+        return (root / relative).string();
+    };
+    const std::string named = make("named"), beside = make("usr/bin"), installed = make("opt/vexlies");
+    std::filesystem::create_directories(root / "usr/share/vexlies/assets");
+    const std::string besideShare = (root / "usr/share/vexlies").string();
+    const std::string nowhere = (root / "nowhere").string();
+    const struct {
+        std::string requested, executable, installed, folder, reason;
+    } cases[] = {
+        {named, beside, installed, named, "named with -wd="},
+        {"", beside, installed, beside, "beside the program"},
+        {"", (root / "usr/games").string(), installed, besideShare, "installed beside the program"},
+        {"", nowhere, installed, installed, "the installed game data"},
+        {"", nowhere, nowhere, "", ""},
+    };
+    std::filesystem::create_directories(root / "usr/games");
+    for (const auto& c : cases) {
+        const TDataFolderChoice choice = FindDataFolder(c.requested, c.executable, "vexlies", c.installed);
+        EXPECT_EQ(choice.folder, c.folder) << c.executable;
+        EXPECT_EQ(choice.reason, c.reason) << c.executable;
+    }
+    std::filesystem::remove_all(root);
 }

@@ -79,8 +79,14 @@ void TEventPump::GetEvent(TPlatformEvent& event) {
     }
 
     // Replayed events stand in for system input that arrives already translated.
-    if (mAutomation && mAutomation->NextEvent(event))
+    if (mAutomation && mAutomation->NextEvent(event)) {
+        // A replayed Alt+Return switches full screen as a typed one does.
+        if (event.kind == kEventKeyDown && event.data == kVkReturn && (event.modifiers & kModAlt)) {
+            bool fullScreen = mEmbedded ? false : mHost.ToggleFullScreen();
+            event = Event(kEventFullScreen, fullScreen ? 1 : 0);
+        }
         return;
+    }
 
     TSystemMessage message;
     if (mBackend.PeekMessage(message)) {

@@ -22,6 +22,10 @@ public:
     virtual ~TPlatformBackend() = default;
 
     virtual const char* Name() const = 0;
+    // The drivers in use, for the log ("video x11, audio pulseaudio").
+    virtual std::string DriverInfo() const { return Name(); }
+    // The window's icon, from 32-bit ARGB pixels, row by row (does nothing where there is no window system).
+    virtual void SetWindowIcon(const uint32_t* argb, int width, int height) {}
 
     // Monotonic milliseconds.
     virtual uint64_t GetTicks() = 0;

@@ -2,7 +2,10 @@
 #include "core/app/Application.h"
 
 #include "core/app/CommandLine.h"
+#include "core/app/DataFolder.h"
 #include "core/app/Platform.h"
+#include "core/app/ProgramSwitches.h"
+#include "core/app/StartReport.h"
 #include "core/base/Log.h"
 #include "core/bindings/WindowScript.h"
 #include "core/config/Config.h"
@@ -86,7 +89,7 @@ void RecordVersion(TPlatformData& data, const TVersionInfo& version) {
     data.productName = !gamename.empty() ? gamename : !product.empty() ? product : "Skerry Application";
 }
 
-void WorkOutFolders(TPlatformData& data, const TCommandLine& commandLine) {
+void WorkOutFolders(TPlatformData& data) {
     TFolders& f = data.folders;
     std::string publisher = GetConfig("publisher", "Skerry");
     f.userData = TrimTrailingSlash(data.backend->GetUserDataFolder(publisher, data.productName));
@@ -95,15 +98,45 @@ void WorkOutFolders(TPlatformData& data, const TCommandLine& commandLine) {
     f.desktop = TrimTrailingSlash(data.backend->GetDesktopFolder());
     if (f.desktop.empty())
         f.desktop = f.userData;
+}
 
+// Chooses the game data folder and makes it the working folder; without one the player is told and the
+// program ends instead of showing an empty window.
+bool FindGameData(TPlatformData& data, const TCommandLine& commandLine, const TVersionInfo& version,
+                  const std::string& program) {
+    std::string requested;
     if (commandLine.Has("-wd=")) {
-        std::string folder = commandLine.WorkingDirectory();
-        Log("Switching current directory to: %s", folder.c_str());
+        requested = commandLine.WorkingDirectory();
+        // A relative folder is taken from where the program was started.
+        if (!requested.empty() && fs::path(requested).is_relative())
+            requested = (fs::path(data.folders.startup) / requested).lexically_normal().string();
         std::error_code ec;
-        fs::current_path(folder, ec);
-        if (ec)
-            Log("ERROR: Cannot switch to %s: %s", folder.c_str(), ec.message().c_str());
+        if (!fs::is_directory(requested, ec)) {
+            std::fprintf(stderr, "%s: -wd=%s: no such folder; looking for the game data elsewhere\n", program.c_str(),
+                         requested.c_str());
+            Log("ERROR: -wd=%s: no such folder", requested.c_str());
+            requested.clear();
+        }
     }
+    const TDataFolderChoice choice =
+        FindDataFolder(requested, data.folders.executable, version.dataFolderName, version.installedDataFolder);
+    if (choice.folder.empty()) {
+        std::string tried;
+        for (const std::string& folder : choice.tried)
+            tried += (tried.empty() ? "" : ", ") + folder;
+        const std::string text = "The game data (the folder \"assets\") was not found. Looked in: " + tried +
+                                 ". Reinstall the game, or name its data folder with -wd=FOLDER.";
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), text.c_str());
+        Log("ERROR: %s", text.c_str());
+        data.backend->ShowMessageBox(data.productName.empty() ? program : data.productName, text);
+        return false;
+    }
+    std::error_code ec;
+    fs::current_path(choice.folder, ec);
+    data.folders.data = choice.folder;
+    data.folders.dataReason = choice.reason;
+    data.folders.assets = choice.folder + "/assets/";
+    return true;
 }
 
 void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
@@ -129,7 +162,20 @@ void TearDown(TPlatformData& data, std::unique_ptr<TPlatform>& platform) {
 } // namespace
 
 int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, const TVersionInfo& version) {
+    // Nothing said before the log opens is lost, and a crash leaves a last line.
+    logfile::HoldUntilOpen();
+    logfile::InstallCrashHandler();
+
     // 1. The switches.
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "skerry";
+    if (AnswerInfoSwitches(words, program, version, stdout))
+        return 0;
+    for (const std::string& word : UnknownSwitches(words)) {
+        std::fprintf(stderr, "%s: unknown switch %s (ignored; --help lists the switches)\n", program.c_str(),
+                     word.c_str());
+        Log("Unknown switch %s ignored", word.c_str());
+    }
     const TCommandLine commandLine = TCommandLine::FromArguments(argc, argv);
     const bool multiple = commandLine.Has("--multiple");
     const bool hostWindow = commandLine.Has("-wnd=");
@@ -162,7 +208,8 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
             return 0;
         }
     }
-    data->folders.assets = data->folders.executable + "/assets/";
+    if (!FindGameData(*data, commandLine, version, program))
+        return 1;
     SetFontFolder(data->folders.assets);
     data->startTime = data->backend->GetTicks();
     RecordVersion(*data, version);
@@ -188,9 +235,10 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     }
 
     // 4, 5. Folders and the log.
-    WorkOutFolders(*data, commandLine);
-    if (!data->embedded)
-        logfile::Open(data->folders.userData);
+    WorkOutFolders(*data);
+    if (!data->embedded && !logfile::Open(data->folders.userData))
+        std::fprintf(stderr, "%s: the user folder %s cannot be written: the log and saved games are lost\n",
+                     program.c_str(), data->folders.userData.c_str());
     if (!automationOk)
         Log("ERROR: Automation switches ignored: see the lines above");
 
@@ -210,6 +258,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     // 6.5: the string table, through the file index.
     data->stringTable->LoadStartupFiles();
     Log("%s, version %s.", data->productName.c_str(), data->versionText.c_str());
+    LogStartReport(*data, words);
     SetConfig("gamename", data->productName);
     SetConfig("version", data->versionText);
 
@@ -221,6 +270,8 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
         TearDown(*data, platform);
         return 1;
     }
+    if (!version.iconPicture.empty())
+        SetWindowIconFromAssets(*data, version.iconPicture);
 
     // 8. Sound; the game runs silently without it.
     data->soundManager = std::make_unique<TSoundManager>();

@@ -76,7 +76,9 @@ bool TPlatform::SetDisplay(int width, int height, bool fullScreen) {
     }
     if (!mData.renderer)
         return false;
-    return mData.renderer->SetDisplayMode(width, height, fullScreen);
+    const bool ok = mData.renderer->SetDisplayMode(width, height, fullScreen);
+    Log("Display %dx%d %s%s", width, height, fullScreen ? "full screen" : "in a window", ok ? "" : " failed");
+    return ok;
 }
 
 bool TPlatform::IsFullScreen() const {

@@ -19,13 +19,15 @@ class TRenderer;
 class TTaskList;
 
 struct TFolders {
-    std::string executable; // Folder of the program (the working folder while it runs)
+    std::string executable; // Folder of the program
     std::string system;     // The system's shared data folder
     std::string userData;   // Per-user data (preferences, log)
     std::string commonData; // Data for all users (the per-user folder on this system)
     std::string desktop;    // The desktop (the per-user folder when there is none)
     std::string startup;    // The working folder the process was started in
-    std::string assets;     // The program's folder followed by "assets/"
+    std::string data;       // The game data folder, holding "assets/" (the working folder while it runs)
+    std::string dataReason; // How the game data folder was found
+    std::string assets;     // The game data folder followed by "/assets/"
 };
 
 struct TVersionInfo {
@@ -33,6 +35,14 @@ struct TVersionInfo {
     std::string internalName;
     uint16_t parts[4] = {0, 0, 0, 0};
     bool present = false;
+    // Where an installed copy keeps its game data: the folder's name below "share" ("vexlies") and the full
+    // path the build was configured to install to ("/usr/share/vexlies").
+    std::string dataFolderName;
+    std::string installedDataFolder;
+    // One line on what the program is, for --help.
+    std::string summary;
+    // The window icon in the game data ("icons/NAME_64.png"); none when empty.
+    std::string iconPicture;
 };
 
 struct TPlatformData {

@@ -13,10 +13,15 @@ constexpr long kWrapLimit = 102401;
 constexpr long kWrapTarget = 51200;
 extern const char* const kWrapMarker;
 
-// Starts a fresh log in the folder (the folder is created, an old file deleted). When the folder cannot be
-// written the log goes to "skerry.log" in the system's temporary folder instead.
-void Open(const std::string& folder);
-// Uses exactly this file, starting afresh (tests and the fallback).
+// Keeps the lines logged from now until the log opens, and writes them first when it does (the program calls
+// this first thing, so nothing said before the user folder is known is lost).
+void HoldUntilOpen();
+// Starts a fresh log in the folder (the folder is created). The previous run's log is kept as
+// "logfile.old.txt". A second copy of the program running at the same time writes "logfile.2.txt" (and its
+// own ".old"), and so on, so two copies never write one file. False when the folder cannot be written: the
+// log then goes nowhere and the caller says so.
+bool Open(const std::string& folder);
+// Uses exactly this file, starting afresh (tests).
 void OpenFile(const std::string& path);
 // Stops logging; later lines go nowhere.
 void Close();
@@ -24,5 +29,8 @@ void Close();
 const std::string& Path();
 // Also copy every line to standard error (debug runs).
 void SetEcho(bool echo);
+// On a fatal signal (segmentation fault, bus error, arithmetic fault, illegal instruction, abort) writes one
+// last line "crashed with signal N" to the log with async-signal-safe calls only, then dies as it would have.
+void InstallCrashHandler();
 
 } // namespace logfile

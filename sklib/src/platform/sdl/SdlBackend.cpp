@@ -182,4 +182,24 @@ void TSdlBackend::ShowMessageBox(const std::string& title, const std::string& te
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), mWindow);
 }
 
+std::string TSdlBackend::DriverInfo() const {
+    const char* video = SDL_GetCurrentVideoDriver();
+    const char* audio = SDL_GetCurrentAudioDriver();
+    return std::string("SDL ") + std::to_string(SDL_MAJOR_VERSION) + "." + std::to_string(SDL_MINOR_VERSION) +
+           ", video " + (video ? video : "none") + ", audio " + (audio ? audio : "not started");
+}
+
+void TSdlBackend::SetWindowIcon(const uint32_t* argb, int width, int height) {
+    if (!mWindow || !argb || width <= 0 || height <= 0)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), width, height, 32, width * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) {
+        Log("The window icon could not be set: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(mWindow, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace platform::sdl

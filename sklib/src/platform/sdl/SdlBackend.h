@@ -22,6 +22,8 @@ public:
     bool IsReady() const { return mReady; }
 
     const char* Name() const override { return "sdl"; }
+    std::string DriverInfo() const override;
+    void SetWindowIcon(const uint32_t* argb, int width, int height) override;
     uint64_t GetTicks() override { return SDL_GetTicks64(); }
     void Delay(int milliseconds) override { SDL_Delay(milliseconds > 0 ? milliseconds : 0); }
 
