@@ -14,6 +14,7 @@ for file in bin/vexlies share/vexlies/assets/settings.xml share/applications/vex
     [ -f "$root/$file" ] || fail "not installed: $file"
 done
 
+start_windowed
 "$root/bin/vexlies" --quit-after=2500 --screenshot=1500:"$work/shot.png" || fail "installed program: exit code $?"
 grep -q ": Game data: $root/share/vexlies (installed beside the program)$" "$logfile" ||
     fail "the installed program did not find its data beside it"
