@@ -11,7 +11,7 @@ golden=$3/spritedemo.png
 cp -rL "$(dirname "$0")/../../assets" "$work/assets"
 printf "return function()\n    DoMainWindow('scripts/spritedemo.lua')\nend\n" >"$work/assets/scripts/mainloop.lua"
 start_windowed
-"$game" -wd="$work" --quit-after=4000 --screenshot=3000:"$work/shot.png" || fail "exit code $?"
+"$game" -wd="$work" --quit-after=7000 --screenshot=6000:"$work/shot.png" || fail "exit code $?"
 grep -q 'ERROR' "$logfile" && fail "errors in the log"
 [ -f "$work/shot.png" ] || fail "no screenshot"
 if [ "${SKERRY_UPDATE_GOLDEN:-}" = 1 ]; then

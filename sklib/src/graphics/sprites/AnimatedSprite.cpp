@@ -40,9 +40,11 @@ TAnimatedSprite::TAnimatedSprite(int layer) : TSprite(layer, nullptr) {}
 
 // The task may outlive the sprite in its list: it lets go of the script state before the state closes.
 TAnimatedSprite::~TAnimatedSprite() {
-    if (mTask)
-        mTask->Detach();
+    for (const auto& task : {mTask, mRetiredTask})
+        if (task)
+            task->Detach();
     mTask.reset();
+    mRetiredTask.reset();
     mScript.reset();
 }
 
@@ -120,8 +122,9 @@ void TAnimatedSprite::Play(const std::string& function) {
         return;
     RunAnimationScript();
     if (mTask) {
-        mTask->End(); // Its list lets it go at the next pass
-        mTask.reset();
+        // Its list lets it go at the next pass; its coroutine may be the one calling us, so we hold it till then.
+        mTask->End();
+        mRetiredTask = std::move(mTask);
     }
     auto task = std::make_shared<TSpriteTask>(mScript->GetState());
     task->SetClock(mClock);

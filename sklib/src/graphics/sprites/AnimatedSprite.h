@@ -73,6 +73,7 @@ private:
     TTaskList* mTasks = nullptr;
     std::shared_ptr<TScript> mScript;
     std::shared_ptr<TSpriteTask> mTask;
+    std::shared_ptr<TSpriteTask> mRetiredTask; // The task the last Play ended
 };
 
 // A new animated sprite on a layer, showing nothing until it loads an animation.
