@@ -9,6 +9,7 @@
 #include "core/window/ModalWindow.h"
 #include "core/window/WindowManager.h"
 #include "game/SoundSettingsSink.h"
+#include "sound/SoundManager.h"
 #include "support/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
@@ -470,4 +471,24 @@ TEST_F(TGameAppFixture, QuitToMainMenuEndsTheLayersAboveTheBottomOne) {
     EXPECT_EQ(manager.GetTopModal(), bottom);
     app->QuitToMainMenu(); // Nothing above the bottom layer: nothing happens
     EXPECT_EQ(manager.GetTopModal(), bottom);
+}
+
+TEST_F(TGameAppFixture, ThePlatformsSoundManagerGetsTheGainsByDefault) {
+    platform.Data().soundManager = std::make_unique<TSoundManager>();
+    TSoundManager& manager = *platform.Data().soundManager;
+    app.reset();
+    app = std::make_unique<TGameApp>(nullptr, name);
+    app->CreateNewUser("A");
+    app->SetSoundLevel(400);
+    app->SetMusicLevel(250);
+    app->ApplySoundSettings();
+    EXPECT_FLOAT_EQ(manager.GetVolume(0), 0.4f);
+    EXPECT_FLOAT_EQ(manager.GetVolume(1000), 0.4f);
+    EXPECT_FLOAT_EQ(manager.GetVolume(1001), 0.25f);
+    EXPECT_FLOAT_EQ(manager.GetVolume(), 1.0f);
+    app->ToggleSoundMute();
+    EXPECT_FLOAT_EQ(manager.GetVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(manager.GetVolume(1001), 0.0f); // Group volume times the master volume
+    app.reset();
+    platform.Data().soundManager.reset();
 }

@@ -37,6 +37,8 @@ public:
     }
 
     TPlatform& Platform() { return *mPlatform; }
+    // The platform's parts, for tests that add one the headless platform goes without (a string table).
+    TPlatformData& Data() { return mData; }
     TWindowManager& Manager() { return *mData.windowManager; }
     TTaskList& Tasks() { return *mData.taskList; }
     TRenderer& Renderer() { return *mData.renderer; }
