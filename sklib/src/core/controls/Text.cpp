@@ -179,6 +179,13 @@ void TText::Draw() {
     if (!mLayout || !renderer || !renderer->IsDrawing())
         return;
     TPoint at = LocalToScreen(TextOrigin());
+    // The link under the pointer gets a light backing, drawn before the text.
+    if (!mHoverLink.empty() && mRotation == 0)
+        for (const TTextLink& link : mLayout->GetLinks())
+            if (link.id == mHoverLink)
+                renderer->FillRect(
+                    TRect{at.x + link.rect.left, at.y + link.rect.top, at.x + link.rect.right, at.y + link.rect.bottom},
+                    kLinkHighlight);
     if (mRotation == 0) {
         mLayout->Draw(*renderer, at.x, at.y);
     } else {
@@ -192,13 +199,6 @@ void TText::Draw() {
         record.rotation = radians;
         mLayout->Draw(*renderer, record);
     }
-    if (mHoverLink.empty() || mRotation != 0)
-        return;
-    for (const TTextLink& link : mLayout->GetLinks())
-        if (link.id == mHoverLink)
-            renderer->FillRect(
-                TRect{at.x + link.rect.left, at.y + link.rect.top, at.x + link.rect.right, at.y + link.rect.bottom},
-                kLinkHighlight);
 }
 
 void TText::Rescale(float sx, float sy) {
