@@ -8,6 +8,7 @@
 #include "core/bindings/WindowScript.h"
 #include "core/config/Config.h"
 #include "core/config/StringTable.h"
+#include "core/controls/Slider.h"
 #include "core/window/ScriptBindings.h"
 #include "core/window/WindowManager.h"
 #include "game/GameApp.h"
@@ -46,6 +47,9 @@ void GameMainCallback(TPlatform& platform) {
     if (!cursor)
         Log("ERROR: Cannot load the pointer picture cursor/cursor");
     platform.SetCursor(cursor, 1, 1, false);
+
+    // The game's window types.
+    platform.GetWindowManager().RegisterWindowType("Slider", &TSlider::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())

@@ -1,6 +1,7 @@
 // Replay files, screenshot and quit switches.
 #include "platform/Automation.h"
 
+#include "PumpFixture.h"
 #include "platform/null/NullDisplay.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,26 @@ TEST(Automation, MalformedSwitchesAreRefused) {
     TAutomation unused;
     EXPECT_TRUE(unused.Configure({"--multiple"}));
     EXPECT_FALSE(unused.IsActive());
+}
+
+TEST(Automation, AReplayLeavesOutTheSystemsPointerButNotItsKeys) {
+    TPumpFixture f;
+    TAutomation automation;
+    automation.SetClock([] { return uint64_t{0}; });
+    automation.SetReplay({{1000, {kEventLeftDown, 0, 5, 5, 0}}});
+    f.pump.SetAutomation(&automation);
+    TSystemMessage move = Msg(ESystemMessage::kMouseMove);
+    move.x = 40;
+    move.y = 30;
+    EXPECT_EQ(f.Send(move).kind, kEventNothing);
+    EXPECT_EQ(f.Send(Msg(ESystemMessage::kMouseHover)).kind, kEventNothing);
+    EXPECT_EQ(f.Send(Msg(ESystemMessage::kLeftDown)).kind, kEventNothing);
+    EXPECT_EQ(f.Send(Msg(ESystemMessage::kMouseLeave)).kind, kEventNothing);
+    EXPECT_EQ(f.Next().kind, kEventIdle); // No pointer-left event waits
+    TSystemMessage key = Msg(ESystemMessage::kKeyDown);
+    key.key = 65;
+    EXPECT_EQ(f.Send(key).kind, kEventKeyDown);
+    // Without a replay the pointer comes through.
+    TPumpFixture plain;
+    EXPECT_EQ(plain.Send(move).kind, kEventMouseMove);
 }

@@ -34,6 +34,8 @@ public:
     void SetQuitAfter(uint64_t time) { mQuitAfter = time; }
 
     bool IsActive() const { return !mReplay.empty() || !mShots.empty() || mQuitAfter != kNever; }
+    // A replay is driving the pointer: the system's own pointer input is left out.
+    bool IsReplaying() const { return !mReplay.empty(); }
 
     // The next replayed event whose time has come.
     bool NextEvent(TPlatformEvent& event);

@@ -21,6 +21,31 @@ void TEventPump::PostQuit(int exitCode) {
     mExitCode = exitCode;
 }
 
+namespace {
+
+bool IsPointerMessage(ESystemMessage type) {
+    using enum ESystemMessage;
+    switch (type) {
+    case kMouseMove:
+    case kLeftDown:
+    case kLeftUp:
+    case kRightDown:
+    case kRightUp:
+    case kMiddleDown:
+    case kMiddleUp:
+    case kXButtonDown:
+    case kWheel:
+    case kCaptureChanged:
+    case kMouseHover:
+    case kMouseLeave:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void TEventPump::SetRelativeMouse(bool on, TPoint centre) {
     mRelativeMouse = on;
     mCentre = centre;
@@ -90,6 +115,11 @@ void TEventPump::GetEvent(TPlatformEvent& event) {
 
     TSystemMessage message;
     if (mBackend.PeekMessage(message)) {
+        // While a replay drives the pointer, the real pointer (moves, buttons, hover, leaving) would mix into it.
+        if (mAutomation && mAutomation->IsReplaying() && IsPointerMessage(message.type)) {
+            event = Event(kEventNothing);
+            return;
+        }
         event = Translate(message);
         WindowProcedure(message);
         return;

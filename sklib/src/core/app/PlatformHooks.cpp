@@ -72,3 +72,7 @@ TStringTable* TPlatformHooks::FindStringTable() {
 bool TPlatformHooks::CopyToClipboard(const std::string& text) {
     return mPlatform.CopyToClipboard(text);
 }
+
+std::string TPlatformHooks::GetClipboardText() {
+    return mPlatform.GetClipboardText();
+}

@@ -32,6 +32,7 @@ public:
     TRenderer* FindRenderer() override;
     TStringTable* FindStringTable() override;
     bool CopyToClipboard(const std::string& text) override;
+    std::string GetClipboardText() override;
 
 private:
     TPlatform& mPlatform;

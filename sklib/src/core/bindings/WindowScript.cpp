@@ -7,6 +7,9 @@
 #include "core/bindings/LuaStyleSource.h"
 #include "core/config/Config.h"
 #include "core/config/StringTable.h"
+#include "core/controls/Button.h"
+#include "core/controls/Text.h"
+#include "core/controls/TextEdit.h"
 #include "core/script/EmbeddedScripts.h"
 #include "core/script/LuaExport.h"
 #include "core/script/LuaTable.h"
@@ -37,6 +40,12 @@ public:
     void ResetParentStack(TWindow* top) override { mScript->ResetParentStack(top); }
     void RegisterWindowType(const std::string& name, ClassId classId) override {
         mScript->RegisterWindowType(name, classId);
+    }
+    void LuaAction(const std::string& buttonName, std::shared_ptr<TLuaFunction> command) override {
+        mScript->LuaAction(buttonName, std::move(command));
+    }
+    void SetGlobalText(const std::string& name, const std::string& text) override {
+        mScript->SetGlobalText(name, text);
     }
     TWindowScript* GetScript() override { return mScript.get(); }
 
@@ -74,10 +83,10 @@ int HandleGetMessage(lua_State* L) {
 TWindowScript::TWindowScript(TWindowManager& manager) : mManager(manager) {
     ExportFunctions();
     RegisterWindowType("Bitmap", &TImage::Create);
-    RegisterWindowType("Button", &TWindow::Create);
+    RegisterWindowType("Button", &TButton::Create);
     RegisterWindowType("Sprites", &TSpriteWindow::Create);
-    RegisterWindowType("Text", &TWindow::Create);
-    RegisterWindowType("TextEdit", &TWindow::Create);
+    RegisterWindowType("Text", &TText::Create);
+    RegisterWindowType("TextEdit", &TTextEdit::Create);
     RegisterWindowType("Window", &TWindow::Create);
     RegisterWindowType("XSellWindow", &TWindow::Create);
     OpenMessageValues(GetState());

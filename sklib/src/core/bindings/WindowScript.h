@@ -96,7 +96,6 @@ private:
     std::vector<TWindow*> mParents;
     std::map<std::string, ClassId> mTypes;
     bool mWaitingForMessage = false;
-    std::vector<std::shared_ptr<TLuaFunction>> mCommands; // Commands given to windows by SetCommand
     std::function<void(TWindow*, const TWindowStyle&)> mCreationListener;
 
     friend int HandleGetMessage(lua_State* L);

@@ -7,6 +7,9 @@
 #include "core/bindings/LuaStyleSource.h"
 #include "core/config/Config.h"
 #include "core/config/StringTable.h"
+#include "core/controls/Button.h"
+#include "core/controls/LuaAction.h"
+#include "core/controls/Text.h"
 #include "core/script/LuaExport.h"
 #include "core/script/LuaTable.h"
 #include "core/tasks/TaskHost.h"
@@ -151,16 +154,26 @@ void TWindowScript::PostCreate(std::shared_ptr<TLuaTable> table, std::string) {
     parent->PostChildrenInit(TWindowStyle(source));
 }
 
-// Text windows and buttons come with the standard controls; until then no window has a label.
 std::string TWindowScript::GetLabel(std::string name) {
     if (!mManager.GetTopModal())
         return "";
-    if (!FindFromTop(name))
+    TWindow* window = FindFromTop(name);
+    if (!window)
         return name + "_is_not_found";
+    if (window->IsKindOf(&TText::Create))
+        return static_cast<TText*>(window)->GetText();
+    if (window->IsKindOf(&TButton::Create))
+        return static_cast<TButton*>(window)->GetLabel();
     return name + "_is_not_a_TText_window_or_TButton";
 }
 
-void TWindowScript::SetLabel(std::string, std::string) {}
+void TWindowScript::SetLabel(std::string name, std::string text) {
+    TWindow* window = FindFromTop(name);
+    if (window && window->IsKindOf(&TText::Create))
+        static_cast<TText*>(window)->SetText(text);
+    else if (window && window->IsKindOf(&TButton::Create))
+        static_cast<TButton*>(window)->SetLabel(text);
+}
 
 void TWindowScript::SetBitmap(std::string name, std::string image, double scale) {
     TWindow* window = FindFromTop(name);
@@ -179,9 +192,10 @@ void TWindowScript::SetPositionOf(std::string name, int x, int y) {
     window->SetPosition(x, y);
 }
 
-void TWindowScript::SetCommand(std::string, std::shared_ptr<TLuaFunction> command) {
-    if (command)
-        mCommands.push_back(std::move(command));
+void TWindowScript::SetCommand(std::string name, std::shared_ptr<TLuaFunction> command) {
+    TWindow* window = FindFromTop(name);
+    if (command && window && window->IsKindOf(&TButton::Create))
+        static_cast<TButton*>(window)->SetCommand(std::make_unique<::LuaAction>(std::move(command)));
 }
 
 void TWindowScript::SetWindowName(std::string name) {
@@ -212,7 +226,11 @@ void TWindowScript::FillRect(std::shared_ptr<TLuaTable> rect, std::shared_ptr<TL
         renderer->EndDraw();
 }
 
-void TWindowScript::DoSelectLayer(int) {}
+void TWindowScript::DoSelectLayer(int layer) {
+    TWindow* parent = GetCurrentParent();
+    if (parent && parent->IsKindOf(&TLayeredWindow::Create))
+        static_cast<TLayeredWindow*>(parent)->SelectLayer(layer);
+}
 
 bool TWindowScript::EnableWindow(std::string name, bool enable) {
     std::vector<TWindow*> hits = FindInLayers(name, false);
@@ -220,15 +238,23 @@ bool TWindowScript::EnableWindow(std::string name, bool enable) {
         return false;
     TWindow* window = hits.front();
     window->SetFlags(enable ? window->GetFlags() | kWindowEnabled : window->GetFlags() & ~kWindowEnabled);
+    if (!enable && window->IsKindOf(&TButton::Create))
+        window->OnMouseLeave();
     mManager.Invalidate();
     return true;
 }
 
-bool TWindowScript::GetButtonToggleState(std::string) {
-    return false;
+bool TWindowScript::GetButtonToggleState(std::string name) {
+    std::vector<TWindow*> hits = FindInLayers(name, false);
+    return !hits.empty() && hits.front()->IsKindOf(&TButton::Create) &&
+           static_cast<TButton*>(hits.front())->IsToggled();
 }
 
-void TWindowScript::SetButtonToggleState(std::string, bool) {}
+void TWindowScript::SetButtonToggleState(std::string name, bool on) {
+    for (TWindow* window : FindInLayers(name, true))
+        if (window->IsKindOf(&TButton::Create))
+            static_cast<TButton*>(window)->SetToggled(on);
+}
 
 void TWindowScript::PopWindow() {
     if (mParents.size() > 1)

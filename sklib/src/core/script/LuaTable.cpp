@@ -84,6 +84,36 @@ double TLuaTable::GetNumberAt(int index, double defaultValue) const {
     return value;
 }
 
+std::string TLuaTable::GetStringAt(int index, const std::string& defaultValue) const {
+    lua_State* L = GetState();
+    Push();
+    std::string value = defaultValue;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, index);
+        if (lua_isstring(L, -1) || IsWideString(L, -1))
+            value = ToEngineText(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
+std::unique_ptr<TLuaTable> TLuaTable::GetTableAt(int index) const {
+    lua_State* L = GetState();
+    Push();
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_rawgeti(L, -1, index);
+    lua_remove(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    return std::make_unique<TLuaTable>(L);
+}
+
 int TLuaTable::Length() const {
     lua_State* L = GetState();
     Push();

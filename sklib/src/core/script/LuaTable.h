@@ -20,6 +20,9 @@ public:
     std::unique_ptr<TLuaFunction> GetFunction(const std::string& key) const;
     // Array entries (1-based).
     double GetNumberAt(int index, double defaultValue = 0) const;
+    // Texts (and numbers as texts); the default for anything else.
+    std::string GetStringAt(int index, const std::string& defaultValue = "") const;
+    std::unique_ptr<TLuaTable> GetTableAt(int index) const;
     int Length() const;
 
     // Pushes the field's value (nil when absent).

@@ -2,6 +2,7 @@
 #include "core/window/Image.h"
 
 #include "core/base/Log.h"
+#include "core/window/WindowManager.h"
 #include "core/window/WindowStyle.h"
 #include "graphics/render/Renderer.h"
 #include "graphics/render/Texture.h"
@@ -25,6 +26,10 @@ void TImage::Init(const TWindowStyle& style) {
     float scale = static_cast<float>(style.GetNumber("scale", 1.0));
     std::string image = style.GetString("image", "");
     std::string mask = style.GetString("mask", "");
+    // The turn first: a quarter turn swaps the size the window takes from the picture.
+    mFlipH = style.GetBool("hflip", false);
+    mFlipV = style.GetBool("vflip", false);
+    mRotate = style.GetInt("rotate", 0) & 3;
     if (!image.empty()) {
         int options = style.GetBool("mipmap", false) ? TTexture::kMipmap : 0;
         auto texture = mask.empty() ? ::GetTexture(image, options) : ::GetTexture(image, mask, options);
@@ -33,9 +38,6 @@ void TImage::Init(const TWindowStyle& style) {
         else
             Log("ERROR: Bitmap %s: cannot load %s", style.GetString("name", "").c_str(), image.c_str());
     }
-    mFlipH = style.GetBool("hflip", false);
-    mFlipV = style.GetBool("vflip", false);
-    mRotate = style.GetInt("rotate", 0) & 3;
     SetAlpha(static_cast<float>(style.GetNumber("alpha", 1.0)));
     TWindow::Init(style);
 }
@@ -69,6 +71,8 @@ TPoint TImage::GetSize() const {
 
 void TImage::SetAlpha(float alpha) {
     mAlpha = alpha;
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->Invalidate();
     // Only a fully opaque picture hides what lies below it.
     SetFlags(alpha == 1.0f ? GetFlags() | kWindowOpaque : GetFlags() & ~kWindowOpaque);
 }
@@ -76,6 +80,17 @@ void TImage::SetAlpha(float alpha) {
 void TImage::SetFlip(bool horizontal, bool vertical) {
     mFlipH = horizontal;
     mFlipV = vertical;
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->Invalidate();
+}
+
+// A quarter turn swaps the window's width and height around the picture.
+void TImage::SetRotate(int quarterTurns) {
+    mRotate = quarterTurns & 3;
+    if (mTexture) {
+        TPoint size = GetSize();
+        SetSize(size.x, size.y);
+    }
 }
 
 void TImage::Draw() {

@@ -34,7 +34,10 @@ public:
     float GetAlpha() const { return mAlpha; }
     void SetFlip(bool horizontal, bool vertical);
     // Quarter turns clockwise (0 to 3).
-    void SetRotate(int quarterTurns) { mRotate = quarterTurns & 3; }
+    void SetRotate(int quarterTurns);
+    int GetRotate() const { return mRotate; }
+    bool IsFlippedH() const { return mFlipH; }
+    bool IsFlippedV() const { return mFlipV; }
 
     // Draws the picture with its top-left corner at a screen point (inside a frame).
     void DrawAt(TPoint at, uint32_t color = 0xffffffffu) const;

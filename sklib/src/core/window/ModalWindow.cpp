@@ -7,6 +7,14 @@
 
 #include <algorithm>
 
+namespace {
+TModalWindow::TDefaultPress gDefaultPress = nullptr;
+} // namespace
+
+void TModalWindow::SetDefaultPress(TDefaultPress press) {
+    gDefaultPress = press;
+}
+
 TWindow* TModalWindow::Create() {
     return new TModalWindow;
 }
@@ -48,10 +56,12 @@ bool TModalWindow::OnMessage(TMessage& message) {
     return true;
 }
 
-// Return sends the default action from the focus window up (pressing a default button comes with the controls).
+// Return presses the layer's default button; without one the default action goes from the focus window up.
 bool TModalWindow::OnChar(char character) {
     if (character != '\r')
         return false;
+    if (gDefaultPress && gDefaultPress(*this))
+        return true;
     TWindowManager* manager = CurrentWindowManager();
     if (!manager)
         return true;

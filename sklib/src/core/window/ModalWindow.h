@@ -14,6 +14,11 @@ class TTask;
 
 class TModalWindow : public TWindow {
 public:
+    // Presses the layer's default button; answers whether one was pressed. The controls install it, so a layer
+    // without buttons (or a program without controls) falls back to the default-action message.
+    using TDefaultPress = bool (*)(TModalWindow& layer);
+    static void SetDefaultPress(TDefaultPress press);
+
     static TWindow* Create();
     TModalWindow();
     ~TModalWindow() override;
@@ -25,7 +30,7 @@ public:
     void PostChildrenInit(const TWindowStyle& style) override;
     // A close message closes the layers up to the one it names.
     bool OnMessage(TMessage& message) override;
-    // Return: the default action of the layer.
+    // Return: presses the default button, or else sends the default action.
     bool OnChar(char character) override;
     // The focus passes on to the remembered focus child.
     void OnFocusGained(TWindow* previous) override;

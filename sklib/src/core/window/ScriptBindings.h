@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class TLuaFunction;
 class TMessage;
 class TWindow;
 
@@ -19,6 +20,11 @@ public:
     virtual void ResetParentStack(TWindow* top) = 0;
     // Makes a window class creatable by name from scripts.
     virtual void RegisterWindowType(const std::string& name, ClassId classId) = 0;
+    // A button with a script command was pressed: the command message "LuaAction:" + the button's name and
+    // the command go to the scripts.
+    virtual void LuaAction(const std::string& buttonName, std::shared_ptr<TLuaFunction> command) {}
+    // Sets a global text of the scripts ("gReturnValue" of a close button).
+    virtual void SetGlobalText(const std::string& name, const std::string& text) {}
     // The script that runs the screens (for game code that runs script texts); null when there is none.
     virtual class TWindowScript* GetScript() { return nullptr; }
 };

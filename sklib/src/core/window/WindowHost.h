@@ -17,6 +17,8 @@ public:
     virtual TRenderer* FindRenderer() = 0;
     virtual TStringTable* FindStringTable() = 0;
     virtual bool CopyToClipboard(const std::string& text) = 0;
+    // The text on the clipboard (empty when there is none).
+    virtual std::string GetClipboardText() = 0;
 
     // The registered host, or null.
     static TWindowHost* Get();

@@ -85,3 +85,8 @@ void TTextBlock::Draw(TRenderer& renderer, int x, int y, uint32_t argb) {
     Update();
     mSurface.Draw(renderer, x, y, argb);
 }
+
+void TTextBlock::Draw(TRenderer& renderer, const TDrawRecord& record) {
+    Update();
+    mSurface.Draw(renderer, record);
+}

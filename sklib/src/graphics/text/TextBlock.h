@@ -10,6 +10,7 @@
 #include <string>
 
 class TRenderer;
+struct TDrawRecord;
 
 class TTextBlock {
 public:
@@ -32,6 +33,8 @@ public:
     const TPicture& GetPicture();
     // Draws the painted text with its top-left corner at (x, y).
     void Draw(TRenderer& renderer, int x, int y, uint32_t argb = 0xffffffff);
+    // Draws the painted text through a draw record (position of its top-left corner, rotation, colour).
+    void Draw(TRenderer& renderer, const TDrawRecord& record);
     // How many times the text has been laid out and painted.
     int GetBuildCount() const { return mBuildCount; }
 

@@ -37,14 +37,18 @@ bool TTextSurface::Prepare() const {
 }
 
 void TTextSurface::Draw(TRenderer& renderer, int x, int y, uint32_t argb) const {
+    TDrawRecord record;
+    record.position = TVec2{static_cast<float>(x), static_cast<float>(y)};
+    record.color = argb;
+    Draw(renderer, record);
+}
+
+void TTextSurface::Draw(TRenderer& renderer, const TDrawRecord& record) const {
     if (!renderer.IsDrawing() || !Prepare())
         return;
     bool began = !renderer.Is2d() && renderer.Begin2d();
     if (!renderer.Is2d())
         return;
-    TDrawRecord record;
-    record.position = TVec2{static_cast<float>(x), static_cast<float>(y)};
-    record.color = argb;
     mTexture->Draw(record);
     if (began)
         renderer.End2d();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TRenderer;
+struct TDrawRecord;
 class TTexture;
 
 class TTextSurface {
@@ -17,6 +18,8 @@ public:
     void Upload(TPicture picture);
     // Draws the picture with its top-left corner at (x, y), tinted by the ARGB colour.
     void Draw(TRenderer& renderer, int x, int y, uint32_t argb) const;
+    // Draws the picture through a draw record (position, rotation, colour; scale and flips as given).
+    void Draw(TRenderer& renderer, const TDrawRecord& record) const;
     bool HasPixels() const { return !mPicture.pixels.empty(); }
     const TPicture& GetPicture() const { return mPicture; }
 
