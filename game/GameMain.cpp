@@ -11,7 +11,9 @@
 #include "core/window/ScriptBindings.h"
 #include "core/window/WindowManager.h"
 #include "game/GameApp.h"
+#include "game/GameAppProgress.h"
 #include "game/puzzle/Game.h"
+#include "game/puzzle/PuzzleProgress.h"
 #include "graphics/render/Texture.h"
 
 #include <memory>
@@ -41,6 +43,9 @@ void GameMainCallback(TPlatform& platform) {
     // The application object opens the players' store and sets the display as it was last left.
     auto app = std::make_unique<TGameApp>();
     app->InitDisplay();
+    // The puzzle reads the current level and score through the application object.
+    TGameAppProgress progress;
+    SetPuzzleProgress(&progress);
 
     // The game's own pointer, its tip one pixel in from the corner.
     auto cursor = GetTexture("cursor/cursor");
@@ -65,5 +70,6 @@ void GameMainCallback(TPlatform& platform) {
             app->SyncFullScreenFlag();
         windowManager.HandleEvent(event);
     }
+    SetPuzzleProgress(nullptr);
     app.reset();
 }

@@ -34,8 +34,6 @@ TGame::TGame() : mRules(mBoard, mLevel, *this) {
     mRules.StartLevel(GetPuzzleProgress().GetScores());
 }
 
-TGame::~TGame() = default;
-
 const char* TGame::GetClassName() const {
     return "TGame";
 }
@@ -61,8 +59,7 @@ void TGame::Init(const TWindowStyle& style) {
         }
     ScheduleAnimation(kTickMs, true, false, false);
     LoadLevel();
-    // Play counts from here; the level description will hold it back once the level's flow is in.
-    mRules.SetStarted(true);
+    InitFlow(style);
 }
 
 bool TGame::LoadLevel() {
@@ -161,13 +158,25 @@ bool TGame::OnAnimate() {
         }
         return false;
     }
+    // A dialog over the board (description, tutorial, pause) holds play and the clock.
+    if (IsCovered())
+        return true;
+    if (!StartOfLevelStep())
+        return true;
+    AutoPauseStep();
     mRules.ScanAndClock();
+    TimeBarStep();
+    TimeTutorialStep();
     mRules.RecheckStep();
     mRules.OutcomeStep();
-    mRules.StateStep();
+    bool running = true;
+    if (mRules.GetState() == kStateOver)
+        running = EndOfLevelStep();
+    else
+        mRules.StateStep();
     if (TWindowManager* manager = CurrentWindowManager())
         manager->Invalidate();
-    return true;
+    return running;
 }
 
 bool TGame::OnMouseDown(TPoint point) {
@@ -230,12 +239,4 @@ void TGame::DropCover(SBall* ball) {
 
 void TGame::TriggerBonus(SBall* ball) {
     Effect("bonus " + std::to_string(ball->GetKind()) + " " + PointText(ball->GetCorner()));
-}
-
-void TGame::OnVictory() {
-    Effect("victory");
-}
-
-void TGame::OnDefeat() {
-    Effect("defeat");
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 class SBall;
+class SGameLabel;
 class TImage;
 struct TLevelFile;
 
@@ -36,6 +37,16 @@ public:
     bool OnMouseDown(TPoint point) override;
     bool OnMouseUp(TPoint point) override;
     bool OnMouseMove(TPoint point) override;
+    // The level's on-screen flow: panels and bars, Escape, the commands of its scripts.
+    void PostChildrenInit(const TWindowStyle& style) override;
+    bool OnKeyDown(int key, int modifiers) override;
+    // A command of the window's scripts ("quit", "restart", "dialogshown", the tutorial flags).
+    void SendGameMessage(const std::string& command);
+    // Puts every ball back to fade in with a new colour and starts the level's clock and counters afresh.
+    void Restart();
+    bool IsDialogShown() const { return mDialogShown; }
+    // The game window the script function "SendGameMessage" reaches, or null.
+    static TGame* GetCurrent();
 
     // Reads the current level from the level list and its level file; a level that cannot be played is
     // refused (one log line) and the window goes back to the map on its first tick.
@@ -76,8 +87,22 @@ public:
     void TriggerBonus(SBall* ball) override;
     void OnVictory() override;
     void OnDefeat() override;
+    void UpdateCounters() override;
 
 private:
+    // Flow steps of the tick (GameFlow.cpp). False ends the tick before play.
+    bool StartOfLevelStep();
+    void AutoPauseStep();
+    void TimeBarStep();
+    void TimeTutorialStep();
+    // The end of the level (state 2); false ends the animation task.
+    bool EndOfLevelStep();
+    bool IsCovered() const;
+    void CloseDialogsAbove();
+    void ClosePauseMenu();
+    void RunScriptText(const std::string& text);
+    void InitFlow(const TWindowStyle& style);
+    void ShowWindow(TWindow* window, bool shown, bool onTop);
     void Refuse(const std::string& file, const std::string& fault);
     void AddPicture(const std::string& name);
     void Effect(const std::string& line);
@@ -91,4 +116,30 @@ private:
     bool mSeeded = false;
     std::string mLevelList = "levels.xml";
     std::function<void(const std::string&)> mEffectListener;
+
+    // Flow.
+    bool mDialogShown = false;
+    bool mDescriptionAsked = false;
+    bool mBallTutorialAsked = false;
+    bool mActiveBallTutorialAsked = false;
+    bool mTimeTutorialAsked = false;
+    bool mTutorialBallShown = false;
+    bool mTutorialActiveBallShown = false;
+    bool mTutorialTimeShown = false;
+    bool mHasTrophy10 = false;
+    bool mHasTrophy100 = false;
+    bool mTickSoundOn = false;
+    int mBonusesUsed = 0;
+    int mTickCount = 0;
+    int mEndTicks = 0;
+    TWindow* mBackClouds = nullptr;
+    TWindow* mCongratulations = nullptr;
+    SGameLabel* mScores = nullptr;
+    std::vector<SGameLabel*> mCounters;
+    std::vector<int> mCounterColours;
+    TImage* mTimeProgress = nullptr;
+    TImage* mTimeProgressRed = nullptr;
+    int mTimeBarHeight = 0;
+    TImage* mApProgress = nullptr;
+    int mApBarWidth = 0;
 };

@@ -63,6 +63,23 @@ void TPuzzleRules::StartLevel(int scoreBefore) {
     mTimeLeft = mTimeLimit;
     mScore = scoreBefore;
     mState = kStateFading;
+    // A restarted level counts from nothing again.
+    mPopped.fill(0);
+    mBallScore.fill(0);
+    mApProgress = 0;
+    mLevelAp = 0;
+    mCombo = 0;
+    mMaxCombo = 0;
+    mWon = false;
+    mLost = false;
+    mMatchTwo = false;
+    mPendingMode = 0;
+    mRecheck = false;
+    mSettleRequested = false;
+    mSettleCursor = 0;
+    mMatched.clear();
+    mHeldBall = nullptr;
+    mHeldLink = -1;
 }
 
 // Hover, and the drag while a link is held.

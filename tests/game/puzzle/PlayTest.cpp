@@ -268,5 +268,5 @@ TEST_F(TPlayTest, NinetySecondsRunOutAtTheEndOfThe4500thTick) {
     EXPECT_EQ(Rules().GetTimeLeft(), 0);
     EXPECT_TRUE(Rules().IsLost());
     EXPECT_EQ(Rules().GetState(), kStateOver);
-    EXPECT_EQ(effects, std::vector<std::string>{"defeat"});
+    EXPECT_EQ(Count("defeat"), 1);
 }
