@@ -112,7 +112,7 @@ void TGame::PostChildrenInit(const TWindowStyle& style) {
         TTextStyle font;
         font.font = style.GetString("icon_font_name", font.font);
         font.size = static_cast<float>(style.GetInt("icon_font_size", 16));
-        font.colour = static_cast<uint32_t>(style.GetNumber("icon_font_color", 0xffffffffu));
+        font.colour = static_cast<uint32_t>(style.GetNumber("icon_font_color", 0xff4a2a1eu));
         std::vector<int> seen;
         for (int colour : mLevel.colours) {
             if (colour < 0 || colour >= TLevelSettings::kColourCount || mLevel.goal[colour] <= 0 ||
