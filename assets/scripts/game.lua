@@ -1,13 +1,19 @@
 -- The play screen: the game window with its goal panel, time bar, match2 tab, action-point bar, bonus column
 -- and captions, the score plate, the veil and the victory ribbon. The window itself puts the level's backdrop,
 -- path and balls beneath these pieces and fills the panels and bars while the level is played.
-local kBonusButtons = { 'paint', 'bomb', 'colorreleaser', 'delimeter', 'match2' }
+local kBonusButtons = {
+    { 'paint', 'game/button_paint_normal' },
+    { 'bomb', 'game/button_bomb_normal' },
+    { 'colorreleaser', 'game/button_colorreleaser_normal' },
+    { 'delimeter', 'game/button_delimeter_normal' },
+    { 'match2', 'game/button_match2_normal' },
+}
 
 local function BonusColumn()
     local entries = { name = 'bonuspanel', image = 'game/bonus_panel', x = 706, y = 110 }
     for n = 1, table.getn(kBonusButtons) do
         local bonus = kBonusButtons[n]
-        table.insert(entries, Bitmap { name = bonus .. '_image', image = 'game/button_' .. bonus .. '_normal',
+        table.insert(entries, Bitmap { name = bonus[1] .. '_image', image = bonus[2],
                                        x = 12, y = 16 + 68 * (n - 1), alpha = 0.2 })
     end
     return Bitmap(entries)
