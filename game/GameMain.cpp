@@ -12,7 +12,10 @@
 #include "core/window/ScriptBindings.h"
 #include "core/window/WindowManager.h"
 #include "game/GameApp.h"
+#include "game/GameAppProgress.h"
 #include "game/effects/ParticleShowcase.h"
+#include "game/puzzle/Game.h"
+#include "game/puzzle/PuzzleProgress.h"
 #include "graphics/render/Texture.h"
 
 #include <memory>
@@ -42,6 +45,9 @@ void GameMainCallback(TPlatform& platform) {
     // The application object opens the players' store and sets the display as it was last left.
     auto app = std::make_unique<TGameApp>();
     app->InitDisplay();
+    // The puzzle reads the current level and score through the application object.
+    TGameAppProgress progress;
+    SetPuzzleProgress(&progress);
 
     // The game's own pointer, its tip one pixel in from the corner.
     auto cursor = GetTexture("cursor/cursor");
@@ -52,6 +58,7 @@ void GameMainCallback(TPlatform& platform) {
     // The game's window types, by the names scripts create them with.
     platform.GetWindowManager().RegisterWindowType("Slider", &TSlider::Create);
     platform.GetWindowManager().RegisterWindowType("ParticleShowcase", &SParticleShowcase::Create);
+    platform.GetWindowManager().RegisterWindowType("GameWindow", &TGame::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())
@@ -68,5 +75,6 @@ void GameMainCallback(TPlatform& platform) {
             app->SyncFullScreenFlag();
         windowManager.HandleEvent(event);
     }
+    SetPuzzleProgress(nullptr);
     app.reset();
 }

@@ -1,0 +1,208 @@
+// The game window's level flow driven tick by tick: the description before play, dialogs holding the clock,
+// Escape, victory booked through the application object with its script text, defeat, restart.
+#include "PuzzleFixture.h"
+#include "core/window/ModalWindow.h"
+#include "game/GameApp.h"
+#include "game/puzzle/LevelEnd.h"
+#include "game/puzzle/LevelResult.h"
+
+#include <memory>
+
+namespace {
+
+struct TGameFlowTest : TPuzzleFixture {
+    std::unique_ptr<TGameApp> app;
+
+    void SetUp() override {
+        TPuzzleFixture::SetUp();
+        // Without an encryption key the players' store lives in memory only.
+        app = std::make_unique<TGameApp>(nullptr, "::" + (scratch / "prefs.dat").string());
+        app->CreateNewUser("Ann");
+        app->SetLevelCount(6);
+        for (ETutorial t : {ETutorial::kBall, ETutorial::kActiveBall, ETutorial::kTime})
+            app->SetTutorialShown(t, true);
+    }
+    void TearDown() override {
+        app.reset();
+        TPuzzleFixture::TearDown();
+    }
+    // Level 0 (a ring of four of one colour) past its description, faded in and idle.
+    void Ready() {
+        Load(0);
+        game->GetLevel().cash = 250;
+        game->SendGameMessage("dialogshown");
+        ASSERT_TRUE(TickUntilIdle());
+    }
+    // The script texts the window ran, in order.
+    std::vector<std::string> Scripts() {
+        std::vector<std::string> texts;
+        for (const std::string& line : effects)
+            if (line.starts_with("script "))
+                texts.push_back(line.substr(7));
+        return texts;
+    }
+    // Ticks until the window runs a script text or its task ends; the text, or empty.
+    std::string TickUntilScript(int limit = 1000) {
+        size_t before = Scripts().size();
+        for (int i = 0; i < limit; ++i) {
+            bool running = game->OnAnimate();
+            if (Scripts().size() > before)
+                return Scripts().back();
+            if (!running)
+                break;
+        }
+        return "";
+    }
+};
+
+TEST_F(TGameFlowTest, TheDescriptionComesFirstAndHoldsPlayUntilItIsClosed) {
+    Load(0);
+    int timeLeft = Rules().GetTimeLeft();
+    Tick();
+    ASSERT_EQ(Scripts().size(), 1u);
+    EXPECT_EQ(Scripts()[0],
+              "DisplayDialog { 'scripts/leveldescription.lua', body = 'level0',\ttitle = 'windowtitle'\t};");
+    // A dialog layer over the board holds play and the clock.
+    auto* dialog = static_cast<TModalWindow*>(TModalWindow::Create());
+    platform.Manager().PushModal(dialog);
+    Tick(50);
+    EXPECT_EQ(Rules().GetTimeLeft(), timeLeft);
+    EXPECT_FALSE(Rules().IsStarted());
+    platform.Manager().PopModal();
+    game->SendGameMessage("dialogshown");
+    Tick(5);
+    EXPECT_EQ(Rules().GetTimeLeft(), timeLeft - 5 * TGame::kTickMs);
+    EXPECT_TRUE(Rules().IsStarted());
+    EXPECT_EQ(Scripts().size(), 1u);
+}
+
+TEST_F(TGameFlowTest, ADescriptionThatNeverReportsDoesNotHangTheLevel) {
+    Load(0);
+    Tick(3);
+    EXPECT_TRUE(game->IsDialogShown());
+    EXPECT_NE(LogText().find("level description did not report closing"), std::string::npos);
+}
+
+TEST_F(TGameFlowTest, EscapeOpensThePauseMenuExceptOnTheEditorBoard) {
+    Ready();
+    EXPECT_TRUE(game->OnKeyDown(27, 0));
+    EXPECT_EQ(Scripts().back(), "DoModal('scripts/pause.lua');");
+    EXPECT_FALSE(game->OnKeyDown(13, 0));
+
+    effects.clear();
+    Load(0, FixtureList(), true);
+    auto* dialog = static_cast<TModalWindow*>(TModalWindow::Create());
+    platform.Manager().PushModal(dialog);
+    EXPECT_TRUE(game->OnKeyDown(27, 0));
+    EXPECT_EQ(platform.Manager().GetTopModal(), game->GetModalParent());
+    for (const std::string& text : Scripts())
+        EXPECT_EQ(text.find("pause.lua"), std::string::npos);
+}
+
+TEST_F(TGameFlowTest, AVictoryIsBookedAndHandsOverToStatisticsAndTheMap) {
+    struct TCase {
+        int timeLeft;
+        bool punctual;
+    };
+    for (TCase c : {TCase{4000, true}, TCase{6000, false}}) {
+        app->SetCurLevel(0);
+        app->SetMoney(100);
+        app->SetScores(0);
+        Ready();
+        Rules().SetTimeLeft(c.timeLeft);
+        Rules().CheckMatches();
+        std::string text = TickUntilScript();
+        ASSERT_TRUE(Rules().IsWon());
+        const int score = Rules().GetScore();
+        EXPECT_GT(score, 0);
+        EXPECT_EQ(app->GetCurLevel(), 1);
+        EXPECT_EQ(app->GetMoney(), 350);
+        EXPECT_EQ(app->GetScores(), score);
+        EXPECT_EQ(GetLevelResult().levelCash, 250);
+        EXPECT_EQ(GetLevelResult().totalCash, 350);
+        EXPECT_EQ(GetLevelResult().levelScore, score);
+        // The clock runs while the winning balls fade and the board settles.
+        EXPECT_NEAR(GetLevelResult().timeLeft, c.timeLeft, 1000);
+        EXPECT_EQ(text.find("punctuation.lua") != std::string::npos, c.punctual) << text;
+        EXPECT_TRUE(text.ends_with("DoModal('scripts/statistics.lua');SwapToModal('scripts/map.lua');")) << text;
+        // The window's task ends with the level.
+        EXPECT_FALSE(game->OnAnimate());
+        effects.clear();
+    }
+}
+
+TEST_F(TGameFlowTest, ADefeatShowsTimeUpAndBooksNothing) {
+    app->SetMoney(100);
+    Ready();
+    game->GetLevel().goal = {1000, 0, 0, 0, 0, 0};
+    Rules().SetTimeLeft(TGame::kTickMs);
+    std::string text = TickUntilScript();
+    EXPECT_TRUE(Rules().IsLost());
+    EXPECT_EQ(text, "DisplayDialog { 'scripts/leveldescription.lua', body = 'time_up',\ttitle = 'windowtitle'\t}; "
+                    "SwapToModal('scripts/map.lua');");
+    EXPECT_EQ(app->GetCurLevel(), 0);
+    EXPECT_EQ(app->GetMoney(), 100);
+}
+
+TEST_F(TGameFlowTest, RestartStartsTheLevelAfreshWithTheDescription) {
+    Ready();
+    game->GetLevel().goal = {1000, 0, 0, 0, 0, 0};
+    Rules().CheckMatches();
+    Tick(10);
+    ASSERT_GT(Rules().GetScore(), 0);
+    std::vector<TPoint> corners;
+    for (SBall* ball : Board().Balls())
+        corners.push_back(ball->GetCorner());
+    effects.clear();
+    game->SendGameMessage("restart");
+    EXPECT_FALSE(game->IsDialogShown());
+    EXPECT_EQ(Rules().GetScore(), 0);
+    EXPECT_EQ(Rules().GetPopped(0), 0);
+    EXPECT_EQ(Rules().GetTimeLeft(), Rules().GetTimeLimit());
+    EXPECT_EQ(Rules().GetState(), kStateFading);
+    for (size_t i = 0; i < Board().Balls().size(); ++i) {
+        EXPECT_TRUE(Board().Balls()[i]->IsShown());
+        EXPECT_EQ(Board().Balls()[i]->GetCorner(), corners[i]);
+    }
+    Tick();
+    ASSERT_FALSE(Scripts().empty());
+    EXPECT_NE(Scripts()[0].find("leveldescription.lua', body = 'level0'"), std::string::npos);
+}
+
+TEST_F(TGameFlowTest, TrophiesAndTheLastLevelShapeTheEndOfLevelText) {
+    struct TCase {
+        TLevelEndFacts facts;
+        int level;
+        std::string expected;
+    };
+    const std::string stats = "DoModal('scripts/statistics.lua');";
+    const TCase cases[] = {
+        {{.timeLeft = 60000, .score = 500, .maxCombo = 5},
+         0,
+         "DoModal('scripts/trophycombo3.lua');DoModal('scripts/trophycombo5.lua');" + stats +
+             "SwapToModal('scripts/map.lua');"},
+        {{.timeLeft = 60000, .score = 500, .levelAp = 600, .bonusesUsed = 15, .hasTrophy10 = true},
+         0,
+         "DoModal('scripts/trophy500ap.lua');DoModal('scripts/trophyactivebonus.lua');DoModal('scripts/"
+         "trophy10.lua');" +
+             stats + "SwapToModal('scripts/map.lua');"},
+        {{.timeLeft = 5000, .score = 500},
+         5,
+         "DoModal('scripts/punctuation.lua');" + stats + "SwapToModal('scripts/finish.lua');"},
+    };
+    for (const TCase& c : cases) {
+        app->DeleteUser(0);
+        app->CreateNewUser("Bo");
+        app->SetCurLevel(c.level);
+        EXPECT_EQ(BookVictory(*app, c.facts), c.expected);
+        // Trophies won once are not shown again.
+        std::string again = BookVictory(*app, c.facts);
+        EXPECT_EQ(again.find("trophycombo"), std::string::npos);
+        EXPECT_EQ(again.find("trophy10"), std::string::npos);
+        if (c.level == 5) {
+            EXPECT_TRUE(app->GetTrophy(ETrophy::kCompleted));
+        }
+    }
+}
+
+} // namespace
