@@ -1,0 +1,237 @@
+// The game window: level loading, the tick order of play, mouse input and the effects of play.
+#include "game/puzzle/Game.h"
+
+#include "core/app/Platform.h"
+#include "core/base/Log.h"
+#include "core/bindings/WindowScript.h"
+#include "core/files/XmlNode.h"
+#include "core/window/Image.h"
+#include "core/window/ScriptBindings.h"
+#include "core/window/WindowManager.h"
+#include "core/window/WindowStyle.h"
+#include "game/puzzle/Ball.h"
+#include "game/puzzle/LevelFile.h"
+#include "game/puzzle/PuzzleProgress.h"
+
+namespace {
+
+constexpr const char* kReturnToMap = "SwapToModal('scripts/map.lua');";
+
+std::string PointText(TPoint p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+} // namespace
+
+TWindow* TGame::Create() {
+    return new TGame();
+}
+
+TGame::TGame() : mRules(mBoard, mLevel, *this) {
+    mLevel.timeLimit = kInitialTimeLeft;
+    mRules.StartLevel(GetPuzzleProgress().GetScores());
+}
+
+TGame::~TGame() = default;
+
+const char* TGame::GetClassName() const {
+    return "TGame";
+}
+
+bool TGame::IsKindOf(ClassId classId) const {
+    return classId == &TGame::Create || TWindow::IsKindOf(classId);
+}
+
+void TGame::SetSeeds(uint32_t main, uint32_t refill) {
+    mRules.MainRandom().Seed(main);
+    mRules.RefillRandom().Seed(refill);
+    mSeeded = true;
+}
+
+void TGame::Init(const TWindowStyle& style) {
+    TWindow::Init(style);
+    mEditorMode = style.GetBool("editormode", false);
+    mRules.SetEditorMode(mEditorMode);
+    if (!mSeeded)
+        if (TPlatform* platform = GetPlatform()) {
+            mRules.MainRandom().Seed(platform->GetRandom());
+            mRules.RefillRandom().Seed(platform->GetRandom());
+        }
+    ScheduleAnimation(kTickMs, true, false, false);
+    LoadLevel();
+    // Play counts from here; the level description will hold it back once the level's flow is in.
+    mRules.SetStarted(true);
+}
+
+bool TGame::LoadLevel() {
+    TXmlNode document;
+    document.ParseFile(mLevelList);
+    TXmlNode* vexlis = document.FindChild("vexlis");
+    mLevel = TLevelSettings{};
+    mLevel.timeLimit = kInitialTimeLeft;
+    if (!vexlis) {
+        Log("ERROR: Level list %s has no vexlis element; the board stays empty", mLevelList.c_str());
+        mRules.StartLevel(GetPuzzleProgress().GetScores());
+        return false;
+    }
+    TLevelSettings settings;
+    std::string fault;
+    bool readable = ReadLevelSettings(*vexlis, GetPuzzleProgress().GetCurLevel(), mEditorMode, settings, fault);
+    GetPuzzleProgress().SetLevelCount(settings.levelCount);
+    if (!readable) {
+        Refuse(mLevelList, fault);
+        return false;
+    }
+    mLevel = settings;
+    mRules.StartLevel(GetPuzzleProgress().GetScores());
+    AddPicture(mLevel.background);
+    AddPicture(mLevel.pathImage);
+
+    TLevelFile file;
+    ELevelFileStatus status = file.Load(mLevel.fileName, fault);
+    if (status == ELevelFileStatus::kMissing || status == ELevelFileStatus::kNotLevelFile) {
+        Log("ERROR: Level file %s %s; the board stays empty", mLevel.fileName.c_str(), fault.c_str());
+        return false;
+    }
+    if (status == ELevelFileStatus::kDamaged || !file.CheckPlayable(fault)) {
+        Refuse(mLevel.fileName, fault);
+        return false;
+    }
+    BuildBoard(file);
+    return true;
+}
+
+void TGame::BuildBoard(const TLevelFile& file) {
+    std::vector<SBall*> slotBalls;
+    slotBalls.reserve(file.slots.size());
+    for (TPoint slot : file.slots) {
+        auto* ball = new SBall(mRules.DrawColour(mRules.MainRandom()), false);
+        ball->SetCorner(slot);
+        ball->SetAlpha(0.0f);
+        if (!mLevel.animations.empty())
+            ball->SetOverlay(mLevel.animations.front());
+        mBoard.AddBall(ball);
+        AddChild(ball, true);
+        slotBalls.push_back(ball);
+    }
+    for (int k = 0; k < TBoard::kLinkCount; ++k) {
+        const auto& indices = file.links[k];
+        TLink& link = mBoard.GetLink(k);
+        for (uint32_t index : indices) {
+            SBall* ball = slotBalls[index];
+            link.slots.push_back(file.slots[index]);
+            ball->SetLinkIndex(k, TBoard::kStep * static_cast<int>(link.balls.size()));
+            link.balls.push_back(ball);
+        }
+        if (indices.empty())
+            continue;
+        bool closed = indices.front() == indices.back();
+        mBoard.BuildLinkGeometry(k, closed);
+        mRules.BreakUpMatches();
+    }
+    mBoard.BuildCrossings(file.slots);
+    mBoard.ReindexLinks();
+}
+
+void TGame::Refuse(const std::string& file, const std::string& fault) {
+    Log("ERROR: Level %s cannot be played: %s", file.c_str(), fault.c_str());
+    mRefused = true;
+    mRules.SetState(kStateOver);
+}
+
+void TGame::AddPicture(const std::string& name) {
+    if (name.empty())
+        return;
+    auto* picture = new TImage();
+    picture->SetImage(name);
+    // Above what is there already, below the balls that come after it.
+    AddChild(picture, true);
+}
+
+bool TGame::OnAnimate() {
+    if (mRefused) {
+        if (!mReturnedToMap) {
+            mReturnedToMap = true;
+            if (TWindowManager* manager = CurrentWindowManager())
+                if (TScriptBindings* bindings = manager->GetScriptBindings())
+                    if (TWindowScript* script = bindings->GetScript())
+                        script->DoLuaString(kReturnToMap);
+        }
+        return false;
+    }
+    mRules.ScanAndClock();
+    mRules.RecheckStep();
+    mRules.OutcomeStep();
+    mRules.StateStep();
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->Invalidate();
+    return true;
+}
+
+bool TGame::OnMouseDown(TPoint point) {
+    mRules.OnMouseDown(point);
+    return true;
+}
+
+bool TGame::OnMouseUp(TPoint point) {
+    mRules.OnMouseUp(point);
+    return true;
+}
+
+bool TGame::OnMouseMove(TPoint point) {
+    mRules.OnMouseMove(point);
+    return true;
+}
+
+SBall* TGame::BallAt(TPoint point) {
+    TWindow* hit = ChildAt(point);
+    if (!hit || hit == this || !hit->IsKindOf(&SBall::Create))
+        return nullptr;
+    return static_cast<SBall*>(hit);
+}
+
+void TGame::Effect(const std::string& line) {
+    if (mEffectListener)
+        mEffectListener(line);
+}
+
+void TGame::RaiseBall(SBall* ball) {
+    if (ball->GetParent() != this)
+        return;
+    RemoveChild(ball);
+    AddChild(ball, false);
+}
+
+// Sounds go to the listener until the sound manager plays them.
+void TGame::PlayEffect(const std::string& file) {
+    Effect("sound " + file);
+}
+
+// The spinning stars of the particle pool start here once particle systems exist.
+void TGame::StartSparks(TPoint centre) {
+    Effect("sparks " + PointText(centre));
+}
+
+void TGame::ShowBallScore(TPoint centre, int points) {
+    Effect("score " + PointText(centre) + " " + std::to_string(points));
+}
+
+void TGame::ShowCombo(int combo) {
+    Effect("combo " + std::to_string(combo));
+}
+
+void TGame::DropCover(SBall* ball) {
+    Effect("cover " + PointText(ball->GetCorner()));
+}
+
+void TGame::TriggerBonus(SBall* ball) {
+    Effect("bonus " + std::to_string(ball->GetKind()) + " " + PointText(ball->GetCorner()));
+}
+
+void TGame::OnVictory() {
+    Effect("victory");
+}
+
+void TGame::OnDefeat() {
+    Effect("defeat");
+}
