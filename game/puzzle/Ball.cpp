@@ -29,6 +29,7 @@ const char* const kMiniImages[SBall::kColourKinds] = {
 const char* const kEditorImage = "editor/ball";
 const char* const kHighlightImage = "balls/highlight";
 const char* const kSelectionAnimation = "anim/ball_sel.xml";
+const char* const kSelectionPicture = "balls/selection";
 
 // A missing picture is reported once per name, not once per ball.
 std::shared_ptr<TTexture> LoadPicture(const std::string& name) {
@@ -58,6 +59,7 @@ TWindow* SBall::Create() {
 SBall::SBall(int kind, bool mini) : mMini(mini) {
     mHighlight = LoadPicture(kHighlightImage);
     mSelection = kSelectionAnimation;
+    mSelectionPicture = LoadPicture(kSelectionPicture);
     SetKind(kind);
     mAppearing = true;
 }
@@ -135,9 +137,11 @@ void SBall::Draw() {
     if (!renderer || !renderer->IsDrawing())
         return;
     bool began = !renderer->Is2d() && renderer->Begin2d();
-    // The idle animation and the selection ring are drawn here once animated sprites exist.
+    // The idle animation is drawn here once animated sprites exist.
     if (mDressed)
         DrawCentred(mWear);
+    if (mSelected)
+        DrawCentred(mSelectionPicture);
     if (mHighlighted)
         DrawCentred(mHighlight);
     if (began)

@@ -101,6 +101,8 @@ private:
     bool mOverlayShown = true;
     int mOverlayPlays = 0;
     std::string mSelection;
+    // Drawn while the ball is held, until the selection animation takes its place.
+    std::shared_ptr<TTexture> mSelectionPicture;
     bool mSelected = false;
     std::array<int, kLinkCount> mLinkIndex{};
     bool mPlaced = false;

@@ -100,8 +100,9 @@ TEST(LevelFileTest, UnplayableBoardsAreNamed) {
         std::string fault;
         bool playable = file.CheckPlayable(fault);
         EXPECT_EQ(playable, c.fault == nullptr) << fault;
-        if (c.fault)
+        if (c.fault) {
             EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+        }
     }
 }
 

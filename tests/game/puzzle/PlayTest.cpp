@@ -181,10 +181,12 @@ TEST_F(TPlayTest, TheDragPassesToTheOtherRingAtACrossing) {
     EXPECT_EQ(Rules().GetHeldLink(), 1);
     EXPECT_EQ(held->GetCorner(), other.path[5]);
     // The ring left behind stands on its slots; the ball shared with the held ring travels with it.
-    for (SBall* ball : Link(0).balls)
-        if (std::find(Link(1).balls.begin(), Link(1).balls.end(), ball) == Link(1).balls.end())
+    for (SBall* ball : Link(0).balls) {
+        if (std::find(Link(1).balls.begin(), Link(1).balls.end(), ball) == Link(1).balls.end()) {
             EXPECT_TRUE(std::find(Link(0).slots.begin(), Link(0).slots.end(), ball->GetCorner()) !=
                         Link(0).slots.end());
+        }
+    }
     // Carry on to the next slot of the second ring and let go.
     TPoint next{other.slots[1].x + 20, other.slots[1].y + 20};
     MoveTo(next);
