@@ -12,6 +12,8 @@
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "sound/Sound.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -202,9 +204,11 @@ void TGame::RaiseBall(SBall* ball) {
     AddChild(ball, false);
 }
 
-// Sounds go to the listener until the sound manager plays them.
+// Sound effects play in the effects group.
 void TGame::PlayEffect(const std::string& file) {
     Effect("sound " + file);
+    if (auto sound = TSoundManager::GetSound(file, false, TSoundManager::kGroupEffects))
+        sound->Play();
 }
 
 // The spinning stars of the particle pool start here once particle systems exist.
