@@ -5,3 +5,5 @@
 
 // The dialog library the window script runs at creation (the chunk "gScreenInit").
 std::string_view DialogLibrarySource();
+// The particle library ("particles.lua") every particle system runs before its own script.
+std::string_view ParticleLibrarySource();

@@ -1,0 +1,44 @@
+// The pooled particle systems of the game's screens.
+#include "game/effects/ParticlePool.h"
+
+#include "core/script/Script.h"
+
+void SParticlePool::Create(int count) {
+    mSystems.clear();
+    mIndex = 0;
+    for (int i = 0; i < count; ++i)
+        mSystems.push_back(std::make_unique<SParticleSystem>());
+}
+
+bool SParticlePool::Load(const std::string& script) {
+    bool loaded = true;
+    for (auto& system : mSystems)
+        loaded = system->Load(script) && loaded;
+    return loaded;
+}
+
+void SParticlePool::Update(uint32_t ms) {
+    for (auto& system : mSystems)
+        system->Update(ms);
+}
+
+void SParticlePool::Draw() {
+    for (auto& system : mSystems)
+        system->DrawAtPosition();
+}
+
+void SParticlePool::Trigger(float x, float y) {
+    if (mSystems.empty())
+        return;
+    SParticleSystem& system = *mSystems[static_cast<size_t>(mIndex)];
+    system.SetPosition(x, y);
+    system.Script().DoLuaString("gActive = true; totalage=0;");
+    mIndex = (mIndex + 1) % static_cast<int>(mSystems.size());
+}
+
+int SParticlePool::LiveCount() const {
+    int live = 0;
+    for (const auto& system : mSystems)
+        live += system->LiveCount();
+    return live;
+}

@@ -1,0 +1,194 @@
+// The particle system's life: reset, loading a description, creating particles, stepping and drawing.
+#include "graphics/particles/LuaParticleSystem.h"
+
+#include "core/base/Log.h"
+#include "core/files/FileIndex.h"
+#include "core/script/Script.h"
+#include "core/script/ScriptCode.h"
+#include "graphics/particles/2dParticleRenderer.h"
+#include "graphics/particles/LuaParticleSystemScript.h"
+#include "graphics/particles/ParticleCollection.h"
+#include "graphics/particles/ParticleRandom.h"
+#include "graphics/particles/ParticleStack.h"
+#include "graphics/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer) : mRenderer(renderer) {
+    if (!mRenderer) {
+        mOwnedRenderer = std::make_unique<T2dParticleRenderer>();
+        mRenderer = mOwnedRenderer.get();
+    }
+    mCollection = std::make_unique<TParticleCollection>();
+    TParticleRandom::Acquire();
+    Reset();
+}
+
+TLuaParticleSystem::~TLuaParticleSystem() {
+    mScript.reset();
+    mCollection.reset();
+    mParticleBuffer.reset();
+    mOwnedRenderer.reset();
+    TParticleRandom::Release();
+}
+
+void TLuaParticleSystem::Reset() {
+    mScript.reset();
+    mCompileStream.clear();
+    mAnimStream.clear();
+    mInitStream.clear();
+    mMemberSizes.clear();
+    mMemberOffsets.clear();
+    mCollection->Clear();
+    mParticleBuffer.reset();
+    mStride = 0;
+    mAccumulator = 0.0f;
+
+    mScript = std::make_shared<TScript>();
+    mFactories.clear();
+    for (const TParticleFunctionName& entry : ParticleFunctionNames())
+        mFactories[entry.name] = entry.factory;
+    OpenParticleScript(*this, *mScript);
+}
+
+bool TLuaParticleSystem::Load(const std::string& name) {
+    if (name.find(".lua") == std::string::npos) {
+        mScript->DoLuaString(name);
+        mDone = false;
+        return true;
+    }
+    if (!FileExists(name)) {
+        Log("ERROR: Particle description %s not found", name.c_str());
+        return false;
+    }
+    size_t slash = name.find_last_of('/');
+    mBaseFolder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string error;
+    mScriptCode = TScriptCode::Get(name, error);
+    if (!mScriptCode) {
+        Log("ERROR: Particle description %s does not compile: %s", name.c_str(), error.c_str());
+        return false;
+    }
+    if (!RunParticleChunk(*mScript, mScriptCode->Chunk(), name))
+        return false;
+    mDone = false;
+    return true;
+}
+
+int TLuaParticleSystem::LiveCount() const {
+    return mCollection->LiveCount();
+}
+
+int TLuaParticleSystem::Allocate(int n) {
+    int base = mStride;
+    mStride = static_cast<uint8_t>(mStride + n);
+    mMemberSizes.push_back(static_cast<uint8_t>(n));
+    mMemberOffsets.push_back(static_cast<uint16_t>(base));
+    return base;
+}
+
+void TLuaParticleSystem::SetNumParticles(int n) {
+    mParticleBuffer.reset();
+    mCollection->Clear();
+    if (n > kMaxParticles) {
+        Log("ERROR: SetNumParticles(%d) is more than %d particles; %d are made", n, kMaxParticles, kMaxParticles);
+        n = kMaxParticles;
+    }
+    // Every particle carries at least the floats the renderer reads.
+    if (mStride < mRenderer->DefaultParticleSize()) {
+        Log("ERROR: SetNumParticles: a particle of %d floats is smaller than the renderer's %d", mStride,
+            mRenderer->DefaultParticleSize());
+        return;
+    }
+    if (n <= 0)
+        return;
+    mParticleBuffer = std::make_unique<float[]>(static_cast<size_t>(n) * mStride);
+    mCollection->Setup(n, mStride, mParticleBuffer.get());
+}
+
+bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* particle, float elapsed, bool& alive) const {
+    TParticleView view;
+    view.floats = particle;
+    view.stride = mCollection->Stride();
+    view.sizes = mMemberSizes.data();
+    view.offsets = mMemberOffsets.data();
+    view.memberCount = static_cast<int>(mMemberSizes.size());
+    return RunParticleStream(stream, view, elapsed, alive);
+}
+
+void TLuaParticleSystem::CreateParticles(double count) {
+    if (mCollection->Capacity() == 0 || !std::isfinite(count))
+        return;
+    mAccumulator += static_cast<float>(count);
+    const int stride = mCollection->Stride();
+    const int defaults = std::min(stride, mRenderer->DefaultParticleSize());
+    while (mAccumulator > 0.0f) {
+        mAccumulator -= 1.0f;
+        uint32_t slot = mCollection->TakeFree();
+        if (slot == TParticleCollection::kNone)
+            break;
+        float* particle = mCollection->Particle(slot);
+        std::fill(particle, particle + stride, 0.0f);
+        std::memcpy(particle, mRenderer->DefaultParticle(), sizeof(float) * static_cast<size_t>(defaults));
+        bool alive = true;
+        RunStream(mInitStream, particle, 0.0f, alive);
+        // A particle joins the live list even when its creation cleared the alive mark.
+        mCollection->AppendLive(slot);
+    }
+}
+
+void TLuaParticleSystem::Update(uint32_t ms) {
+    CallParticleUpdate(*mScript, ms / 1000.0);
+    if (mCollection->LiveCount() == 0)
+        return;
+    const float elapsed = static_cast<float>(ms);
+    uint32_t slot = mCollection->FirstLive();
+    while (slot != TParticleCollection::kNone) {
+        bool alive = true;
+        RunStream(mAnimStream, mCollection->Particle(slot), elapsed, alive);
+        slot = alive ? mCollection->NextLive(slot) : mCollection->FreeLive(slot);
+    }
+}
+
+bool TLuaParticleSystem::Draw(float x, float y, float z) {
+    if (mCollection->LiveCount() == 0)
+        return false;
+    mRenderer->Draw(TVec3{x, y, z}, mAlphaFactor, *mCollection, mCollection->LiveCount());
+    return true;
+}
+
+void TLuaParticleSystem::AccumulateInitStream() {
+    std::move(mCompileStream.begin(), mCompileStream.end(), std::back_inserter(mInitStream));
+    mCompileStream.clear();
+}
+
+void TLuaParticleSystem::AccumulateAnimStream() {
+    std::move(mCompileStream.begin(), mCompileStream.end(), std::back_inserter(mAnimStream));
+    mCompileStream.clear();
+}
+
+void TLuaParticleSystem::SetRendererOption1(const std::string& name, double value) {
+    mRenderer->SetOption(name, value);
+}
+
+void TLuaParticleSystem::SetTextureByName(const std::string& name) {
+    const std::string full = mBaseFolder + name;
+    if (full.size() >= 4 && full.compare(full.size() - 4, 4, ".xml") == 0) {
+        // Animated textures come with the sprites; until then the description draws untextured.
+        Log("ERROR: Particle texture %s: animated textures are not available", full.c_str());
+        return;
+    }
+    std::shared_ptr<TTexture> texture = GetTexture(full);
+    if (!texture) {
+        Log("ERROR: Particle texture %s not found", full.c_str());
+        return;
+    }
+    mRenderer->SetTexture(texture);
+}
+
+std::shared_ptr<TParticleFunction> TLuaParticleSystem::MakeOperation(const std::string& name) const {
+    auto it = mFactories.find(name);
+    return it == mFactories.end() ? nullptr : it->second();
+}
