@@ -11,6 +11,7 @@
 #include "core/window/ScriptBindings.h"
 #include "core/window/WindowManager.h"
 #include "game/GameApp.h"
+#include "game/effects/ParticleShowcase.h"
 #include "graphics/render/Texture.h"
 
 #include <memory>
@@ -46,6 +47,9 @@ void GameMainCallback(TPlatform& platform) {
     if (!cursor)
         Log("ERROR: Cannot load the pointer picture cursor/cursor");
     platform.SetCursor(cursor, 1, 1, false);
+
+    // The game's window types, by the names scripts create them with.
+    platform.GetWindowManager().RegisterWindowType("ParticleShowcase", &SParticleShowcase::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())

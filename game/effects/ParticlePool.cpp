@@ -22,9 +22,9 @@ void SParticlePool::Update(uint32_t ms) {
         system->Update(ms);
 }
 
-void SParticlePool::Draw() {
+void SParticlePool::Draw(float offsetX, float offsetY) {
     for (auto& system : mSystems)
-        system->DrawAtPosition();
+        system->Draw(system->X() + offsetX, system->Y() + offsetY);
 }
 
 void SParticlePool::Trigger(float x, float y) {

@@ -21,8 +21,8 @@ public:
     bool Load(const std::string& script);
     // Steps every system by `ms` milliseconds.
     void Update(uint32_t ms);
-    // Draws every system at its own position.
-    void Draw();
+    // Draws every system at its own position, moved by the offset (the owner's place on the screen).
+    void Draw(float offsetX = 0.0f, float offsetY = 0.0f);
     // Moves the system under the index to (x, y), starts it ("gActive = true; totalage=0;") and moves on.
     void Trigger(float x, float y);
 
