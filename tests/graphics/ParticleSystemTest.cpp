@@ -1,6 +1,7 @@
 // Particle systems: compiling rules into streams, the operations and their checks, creating, stepping and
 // freeing particles, drawing quads, loading descriptions, and one whole description checked step by step.
 #include "GraphicsTestSupport.h"
+#include "SpriteTestSupport.h"
 
 #include "core/files/FileIndex.h"
 #include "core/script/Script.h"
@@ -501,4 +502,39 @@ TEST_F(ParticleFixture, FullDescription_StepByStep_MatchesHandComputedValues) {
     EXPECT_EQ(system.LiveCount(), 1);
     system.Update(50);
     EXPECT_EQ(system.LiveCount(), 0);
+}
+
+// An animated texture: pFrame picks each quad's frame rectangle (out-of-range frames hold to the last one);
+// the quad takes the frame's size.
+struct ParticleAnimatedTexture : spritetest::TSpriteFixture {};
+
+TEST_F(ParticleAnimatedTexture, FrameMemberPicksTheFrameRectangle) {
+    WriteStrip("fx/anim/sparkle.png", 4, 16, 16);
+    std::string xml = "<sequence><img name=\"sparkle.png\"/><framelist>";
+    for (int i = 0; i < 4; ++i)
+        xml += "<frame x=\"" + std::to_string(i * 16) + "\" w=\"16\" h=\"16\"/>";
+    WriteText("fx/anim/sparkle.xml", xml + "</framelist></sequence>");
+    WriteText("fx/anim/desc.lua", "SetTexture('sparkle.xml'); SetNumParticles(2); pFrame:Init(2); CreateParticles(1);"
+                                  "pFrame:Init(7); CreateParticles(1)");
+    TLuaParticleSystem system;
+    ASSERT_TRUE(system.Load("fx/anim/desc.lua"));
+    auto& renderer = static_cast<T2dParticleRenderer&>(system.Renderer());
+    ASSERT_EQ(renderer.Frames().size(), 4u);
+    EXPECT_EQ(renderer.QuadSize().x, 16.0f);
+
+    TRenderer& display = headless.Renderer();
+    ASSERT_TRUE(display.BeginDraw());
+    ASSERT_TRUE(display.Begin2d());
+    EXPECT_TRUE(system.Draw(0, 0));
+    const std::vector<TColorVertex>& v = headless.Display().LastVertices();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f); // Frame 2: x 32..48 of 64
+    EXPECT_FLOAT_EQ(v[1].u, 0.75f);
+    EXPECT_FLOAT_EQ(v[0].v, 0.0f);
+    EXPECT_FLOAT_EQ(v[3].v, 1.0f);
+    EXPECT_FLOAT_EQ(v[4].u, 0.75f); // Frame 7 holds to frame 3
+    EXPECT_FLOAT_EQ(v[5].u, 1.0f);
+    EXPECT_FLOAT_EQ(v[1].x - v[0].x, 16.0f);
+    display.End2d();
+    display.EndDraw(false);
 }

@@ -5,6 +5,7 @@
 #include "graphics/particles/ParticleCollection.h"
 #include "graphics/render/Renderer.h"
 #include "graphics/render/Texture.h"
+#include "graphics/sprites/AnimatedTexture.h"
 #include "platform/DrawTypes.h"
 
 #include <algorithm>
@@ -79,8 +80,19 @@ int T2dParticleRenderer::SharedVertexCapacity() {
 
 void T2dParticleRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
     mTexture = texture;
-    if (texture)
-        mQuadSize = TVec2{static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    mFrames.clear();
+    if (!texture)
+        return;
+    mQuadSize = TVec2{static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    if (!texture->IsKindOf(&TAnimatedTexture::ClassId))
+        return;
+    // An animated texture: pFrame picks one of its frame rectangles. Its size is that of its current frame,
+    // none before one is shown: the first frame's size serves then.
+    const auto& animated = static_cast<const TAnimatedTexture&>(*texture);
+    for (int i = 0; i < animated.FrameCount(); ++i)
+        mFrames.push_back(animated.GetFrameRect(i));
+    if ((mQuadSize.x <= 0 || mQuadSize.y <= 0) && !mFrames.empty())
+        mQuadSize = TVec2{static_cast<float>(mFrames[0].Width()), static_cast<float>(mFrames[0].Height())};
 }
 
 void T2dParticleRenderer::SetOption(const std::string& name, double value) {

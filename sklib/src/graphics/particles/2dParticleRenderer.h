@@ -18,7 +18,7 @@ public:
     T2dParticleRenderer& operator=(const T2dParticleRenderer&) = delete;
 
     void Draw(const TVec3& origin, float alphaFactor, const TParticleCollection& live, int count) override;
-    // Keeps the texture; the quad size becomes its width and height.
+    // Keeps the texture; the quad size becomes its width and height. An animated texture brings its frames.
     void SetTexture(const std::shared_ptr<TTexture>& texture) override;
     // "blendmode" (the value truncated) is the one option.
     void SetOption(const std::string& name, double value) override;
@@ -27,7 +27,7 @@ public:
 
     // Frame rectangles (pixels of the texture) of an animated texture; pFrame picks one. Empty for a plain
     // texture, whose whole picture is drawn.
-    void SetFrames(std::vector<TRect> frames) { mFrames = std::move(frames); }
+    const std::vector<TRect>& Frames() const { return mFrames; }
 
     int BlendMode() const { return mBlendMode; }
     TVec2 QuadSize() const { return mQuadSize; }

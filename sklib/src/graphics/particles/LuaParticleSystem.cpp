@@ -11,6 +11,7 @@
 #include "graphics/particles/ParticleRandom.h"
 #include "graphics/particles/ParticleStack.h"
 #include "graphics/render/Texture.h"
+#include "graphics/sprites/AnimatedTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,12 +176,8 @@ void TLuaParticleSystem::SetRendererOption1(const std::string& name, double valu
 
 void TLuaParticleSystem::SetTextureByName(const std::string& name) {
     const std::string full = mBaseFolder + name;
-    if (full.size() >= 4 && full.compare(full.size() - 4, 4, ".xml") == 0) {
-        // Animated textures come with the sprites; until then the description draws untextured.
-        Log("ERROR: Particle texture %s: animated textures are not available", full.c_str());
-        return;
-    }
-    std::shared_ptr<TTexture> texture = GetTexture(full);
+    const bool animated = full.size() >= 4 && full.compare(full.size() - 4, 4, ".xml") == 0;
+    std::shared_ptr<TTexture> texture = animated ? GetAnimatedTexture(full) : GetTexture(full);
     if (!texture) {
         Log("ERROR: Particle texture %s not found", full.c_str());
         return;
