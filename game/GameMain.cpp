@@ -16,6 +16,9 @@
 #include "game/effects/ParticleShowcase.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "game/shell/ChoosePlayer.h"
+#include "game/shell/CustomTextEdit.h"
+#include "game/shell/MainMenu.h"
 #include "graphics/render/Texture.h"
 
 #include <memory>
@@ -56,7 +59,10 @@ void GameMainCallback(TPlatform& platform) {
     platform.SetCursor(cursor, 1, 1, false);
 
     // The game's window types, by the names scripts create them with.
+    platform.GetWindowManager().RegisterWindowType("MainMenu", &TMainMenu::Create);
     platform.GetWindowManager().RegisterWindowType("Slider", &TSlider::Create);
+    platform.GetWindowManager().RegisterWindowType("ChoosePlayerWindow", &TChoosePlayer::Create);
+    platform.GetWindowManager().RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
     platform.GetWindowManager().RegisterWindowType("ParticleShowcase", &SParticleShowcase::Create);
     platform.GetWindowManager().RegisterWindowType("GameWindow", &TGame::Create);
 

@@ -121,6 +121,9 @@ TAssetManager* TPlatform::FindAssetManager() {
 TSoundManager* TPlatform::FindSoundManager() {
     return mData.soundManager.get();
 }
+TStringTable* TPlatform::FindStringTable() {
+    return mData.stringTable.get();
+}
 const TFolders& TPlatform::GetFolders() const {
     return mData.folders;
 }

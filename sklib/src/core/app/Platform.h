@@ -50,6 +50,7 @@ public:
     TTaskList* FindTaskList();
     TAssetManager* FindAssetManager();
     TSoundManager* FindSoundManager();
+    TStringTable* FindStringTable();
     const TFolders& GetFolders() const;
 
     // Next 32-bit number of the engine's MT19937.

@@ -1,0 +1,108 @@
+// The main menu: greeting, comic check, the animation tick.
+#include "game/shell/MainMenu.h"
+
+#include "core/app/Platform.h"
+#include "core/bindings/WindowScript.h"
+#include "core/config/StringTable.h"
+#include "core/controls/Text.h"
+#include "core/window/WindowManager.h"
+#include "game/GameApp.h"
+#include "game/shell/MainMenuScript.h"
+
+namespace {
+
+TMainMenu* gCurrent = nullptr;
+
+TWindowScript* FindWindowScript() {
+    TPlatform* platform = GetPlatform();
+    TScriptBindings* bindings = platform ? platform->GetWindowManager().GetScriptBindings() : nullptr;
+    return bindings ? bindings->GetScript() : nullptr;
+}
+
+void Hide(TWindow* window) {
+    if (window)
+        window->SetFlags(window->GetFlags() & ~kWindowEnabled);
+}
+
+} // namespace
+
+TWindow* TMainMenu::Create() {
+    return new TMainMenu();
+}
+
+TMainMenu::TMainMenu() {
+    gCurrent = this;
+    if (TWindowScript* script = FindWindowScript())
+        ExportMainMenuFunctions(script->GetState());
+}
+
+TMainMenu::~TMainMenu() {
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+TMainMenu* TMainMenu::Current() {
+    return gCurrent;
+}
+
+const char* TMainMenu::GetClassName() const {
+    return "TMainMenu";
+}
+
+bool TMainMenu::IsKindOf(ClassId classId) const {
+    return classId == &TMainMenu::Create || TWindow::IsKindOf(classId);
+}
+
+void TMainMenu::Init(const TWindowStyle& style) {
+    TWindow::Init(style);
+    ScheduleAnimation(kAnimatePeriodMs, true, true, false);
+}
+
+void TMainMenu::PostChildrenInit(const TWindowStyle& style) {
+    TWindow::PostChildrenInit(style);
+    SetWelcomeName();
+}
+
+bool TMainMenu::OnAnimate() {
+    if (TWindowManager* manager = CurrentWindowManager())
+        manager->Invalidate();
+    return true;
+}
+
+bool TMainMenu::OnMouseDown(TPoint) {
+    return true;
+}
+
+std::string TMainMenu::PlainText(const std::string& name) {
+    // A backslash makes the next character literal in shown text; a name that no longer starts with "%" is
+    // copied unchanged into a string-table text.
+    std::string out;
+    for (char c : name) {
+        if (c == '\\' || c == '<' || c == '%')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+void TMainMenu::SetWelcomeName() {
+    TGameApp* app = GetGameApp();
+    if (!app || app->GetNumUsers() == 0) {
+        Hide(FindChildByName("welcome", -1));
+        Hide(FindChildByName("changeplayer", -1));
+        return;
+    }
+    TWindow* welcome = FindChildByName("welcome", -1);
+    TPlatform* platform = GetPlatform();
+    TStringTable* strings = platform ? platform->FindStringTable() : nullptr;
+    if (!welcome || !welcome->IsKindOf(&TText::Create) || !strings)
+        return;
+    const std::string text = strings->GetString("welcome", {PlainText(app->GetCurrentUserName())});
+    static_cast<TText*>(welcome)->SetText(text);
+}
+
+void TMainMenu::CheckComix() {
+    TGameApp* app = GetGameApp();
+    if (TWindowScript* script = FindWindowScript())
+        script->DoLuaString(app && app->GetComixShown() ? "gShowComix=false;" : "gShowComix=true;");
+}

@@ -1,0 +1,16 @@
+// Script functions of the main menu.
+#include "game/shell/MainMenuScript.h"
+
+#include "core/script/LuaExport.h"
+#include "game/shell/MainMenu.h"
+
+void ExportMainMenuFunctions(lua_State* L) {
+    ExportFunction<void>(L, "SetWelcomeName", [] {
+        if (TMainMenu* menu = TMainMenu::Current())
+            menu->SetWelcomeName();
+    });
+    ExportFunction<void>(L, "CheckComix", [] {
+        if (TMainMenu* menu = TMainMenu::Current())
+            menu->CheckComix();
+    });
+}
