@@ -78,12 +78,8 @@ void SeedEngineRandom(TMersenneTwister& random, TStdRandom& stdRandom) {
 void RecordVersion(TPlatformData& data, const TVersionInfo& version) {
     std::string product = version.productName;
     product.erase(0, product.find_first_not_of(' '));
-    if (version.present) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d.%d.%d.%d", version.parts[0], version.parts[1], version.parts[2],
-                      version.parts[3]);
-        data.versionText = text;
-    }
+    if (version.present)
+        data.versionText = VersionText(version);
     data.internalName = version.internalName;
     std::string gamename = GetConfig("gamename");
     data.productName = !gamename.empty() ? gamename : !product.empty() ? product : "Skerry Application";
