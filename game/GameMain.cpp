@@ -19,6 +19,7 @@
 #include "game/shell/ChoosePlayer.h"
 #include "game/shell/CustomTextEdit.h"
 #include "game/shell/MainMenu.h"
+#include "game/shell/Store.h"
 #include "graphics/render/Texture.h"
 
 #include <memory>
@@ -65,6 +66,7 @@ void GameMainCallback(TPlatform& platform) {
     platform.GetWindowManager().RegisterWindowType("TextEdit", &TCustomTextEdit::Create);
     platform.GetWindowManager().RegisterWindowType("ParticleShowcase", &SParticleShowcase::Create);
     platform.GetWindowManager().RegisterWindowType("GameWindow", &TGame::Create);
+    platform.GetWindowManager().RegisterWindowType("BonusStore", &TStore::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())
