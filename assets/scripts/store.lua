@@ -114,12 +114,13 @@ end
 -- live one, seen when the live one is off.
 local function Shelf(index, bonus)
     local id = bonus.id
+    local icon = 'store/' .. id .. '_'
     return Window { name = 'bonus_' .. id, x = 30, y = kRowTop + (index - 1) * kRowStep, w = 700, h = 84,
         Bitmap { name = 'shelf_' .. id, image = 'store/row', x = 0, y = 0 },
-        Bitmap { name = 'icon_' .. id .. '_0', image = 'store/' .. id .. '_0', x = 10, y = 6 },
-        Bitmap { name = 'icon_' .. id .. '_1', image = 'store/' .. id .. '_1', x = 10, y = 6 },
-        Bitmap { name = 'icon_' .. id .. '_2', image = 'store/' .. id .. '_2', x = 10, y = 6 },
-        Bitmap { name = 'icon_' .. id .. '_3', image = 'store/' .. id .. '_3', x = 10, y = 6 },
+        Bitmap { name = 'icon_' .. id .. '_0', image = icon .. 0, x = 10, y = 6 },
+        Bitmap { name = 'icon_' .. id .. '_1', image = icon .. 1, x = 10, y = 6 },
+        Bitmap { name = 'icon_' .. id .. '_2', image = icon .. 2, x = 10, y = 6 },
+        Bitmap { name = 'icon_' .. id .. '_3', image = icon .. 3, x = 10, y = 6 },
         Text { name = 'name_' .. id, label = 'store_' .. id, font = { 'fonts/bold.mvec', 21, kInk },
                x = 96, y = 8, w = 380, h = 28 },
         Text { name = 'descr_' .. id, label = '#', font = { 'fonts/regular.mvec', 16, kInk },
@@ -135,9 +136,10 @@ end
 
 -- Where a bonus will be once the one before it is bought: a faint shelf saying what unlocks it.
 local function LockedShelf(index, bonus, previous)
+    local icon = 'store/' .. bonus.id .. '_0'
     return Window { name = 'locked_' .. bonus.id, x = 30, y = kRowTop + (index - 1) * kRowStep, w = 700, h = 84,
         Bitmap { name = 'lockedshelf_' .. bonus.id, image = 'store/row', x = 0, y = 0, alpha = 0.5 },
-        Bitmap { name = 'lockedicon_' .. bonus.id, image = 'store/' .. bonus.id .. '_0', x = 10, y = 6, alpha = 0.5 },
+        Bitmap { name = 'lockedicon_' .. bonus.id, image = icon, x = 10, y = 6, alpha = 0.5 },
         Text { name = 'lockedtext_' .. bonus.id, label = '#' .. GetString('store_locked', GetString('store_' .. previous.id)),
                font = { 'fonts/regular.mvec', 18, kGrey }, x = 96, y = 0, w = 560, h = 84, flags = kVAlignCenter },
     }
