@@ -2,6 +2,7 @@
 //   mkfont <font.ttf> <out.mvec> [hexadecimal code ranges, e.g. 20-7E,A0-FF,400-45F]
 // Without ranges it takes Basic Latin, Latin-1, Cyrillic and common punctuation.
 #include "FontConverter.h"
+#include "core/files/SafeFile.h"
 
 #include <cstdio>
 
@@ -22,16 +23,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Written beside the target and renamed into place, so a failed run never leaves half a font.
-    std::string temp = std::string(argv[2]) + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "mkfont: cannot create %s\n", temp.c_str());
-        return 1;
-    }
-    bool ok = std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), argv[2]) != 0) {
-        std::remove(temp.c_str());
+    if (!WriteFileAtomically(argv[2], std::string(image.begin(), image.end()), 0644)) {
         std::fprintf(stderr, "mkfont: cannot write %s\n", argv[2]);
         return 1;
     }

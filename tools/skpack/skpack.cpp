@@ -7,6 +7,8 @@
 // length (one byte), name, data offset and data size (signed 32-bit each), then the data. The archive is
 // written beside its final name and renamed into place, so a running game that has the old one mapped keeps
 // reading the old one.
+#include "core/files/SafeFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -77,32 +79,29 @@ bool WriteArchive(const std::vector<TMember>& members, const fs::path& archive) 
         PutInt32(table, static_cast<uint32_t>(m.size));
         offset += m.size;
     }
-    const fs::path temporary = archive.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(table.data(), static_cast<std::streamsize>(table.size()));
-        for (const TMember& m : members) {
-            std::ifstream in(m.path, std::ios::binary);
-            std::string data(m.size, '\0');
-            in.read(data.data(), static_cast<std::streamsize>(data.size()));
-            if (static_cast<uint64_t>(in.gcount()) != m.size) {
-                std::fprintf(stderr, "skpack: cannot read %s\n", m.path.string().c_str());
+    // Written beside the archive and renamed into place, so a failed run never leaves half an archive.
+    bool written = WriteFileAtomically(
+        archive.string(),
+        [&](std::FILE* out) {
+            if (std::fwrite(table.data(), 1, table.size(), out) != table.size())
                 return false;
+            for (const TMember& m : members) {
+                std::ifstream in(m.path, std::ios::binary);
+                std::string data(m.size, '\0');
+                in.read(data.data(), static_cast<std::streamsize>(data.size()));
+                if (static_cast<uint64_t>(in.gcount()) != m.size) {
+                    std::fprintf(stderr, "skpack: cannot read %s\n", m.path.string().c_str());
+                    return false;
+                }
+                if (std::fwrite(data.data(), 1, data.size(), out) != data.size())
+                    return false;
             }
-            out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        }
-        if (!out) {
-            std::fprintf(stderr, "skpack: cannot write %s\n", temporary.string().c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, archive, ec);
-    if (ec) {
-        std::fprintf(stderr, "skpack: cannot rename to %s: %s\n", archive.string().c_str(), ec.message().c_str());
-        return false;
-    }
-    return true;
+            return true;
+        },
+        0644);
+    if (!written)
+        std::fprintf(stderr, "skpack: cannot write %s\n", archive.string().c_str());
+    return written;
 }
 
 } // namespace

@@ -223,7 +223,7 @@ TPlatformEvent TEventPump::TranslateMouseMove(const TSystemMessage& m) {
     if (mRelativeMouse) {
         int dx = m.x - mCentre.x;
         int dy = m.y - mCentre.y;
-        mBackend.WarpPointer(static_cast<int>(mCentre.x * mDisplayScale), static_cast<int>(mCentre.y * mDisplayScale));
+        mBackend.WarpPointer(mCentre.x, mCentre.y);
         return Event(kEventMouseMove, 0, dx, dy);
     }
     return PointerEvent(kEventMouseMove, m.x, m.y);
@@ -318,8 +318,7 @@ void TEventPump::WindowProcedure(const TSystemMessage& m) {
         break;
     case kMouseLeave:
         if (mRelativeMouse) {
-            mBackend.WarpPointer(static_cast<int>(mCentre.x * mDisplayScale),
-                                 static_cast<int>(mCentre.y * mDisplayScale));
+            mBackend.WarpPointer(mCentre.x, mCentre.y);
         } else {
             mPendingMouseLeft = true;
         }

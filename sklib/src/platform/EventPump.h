@@ -46,7 +46,6 @@ public:
     bool IsQuitPosted() const { return mQuitPosted; }
 
     void SetEmbedded(bool embedded) { mEmbedded = embedded; }
-    void SetDisplayScale(float scale) { mDisplayScale = scale; }
     // In relative-mouse mode moves report deltas from the centre and the pointer is warped back there.
     void SetRelativeMouse(bool on, TPoint centre);
     bool IsRelativeMouse() const { return mRelativeMouse; }
@@ -78,7 +77,6 @@ private:
     TAutomation* mAutomation = nullptr;
 
     bool mEmbedded = false;
-    float mDisplayScale = 1.0f;
 
     bool mActive = true;
     bool mAppActive = true;

@@ -1,6 +1,8 @@
 // The single-instance guard on flock and a Unix domain socket.
 #include "platform/InstanceGuard.h"
 
+#include "core/base/TextCase.h"
+
 #include "core/base/Log.h"
 
 #include <algorithm>
@@ -17,7 +19,7 @@ std::string TInstanceGuard::BaseName(const std::string& executablePath) {
     for (char c : executablePath) {
         if (c == '/' || c == '\\' || c == ':')
             continue;
-        base += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        base += ToLowerAscii(c);
     }
     // Socket paths are short; keep the tail, which is what tells copies apart.
     if (base.size() > 80)

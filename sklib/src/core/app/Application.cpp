@@ -162,7 +162,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     logfile::HoldUntilOpen();
     logfile::InstallCrashHandler();
 
-    // 1. The switches.
+    // The switches.
     const std::vector<std::string> words(argv + 1, argv + argc);
     const std::string program = argc > 0 ? fs::path(argv[0]).filename().string() : "skerry";
     if (AnswerInfoSwitches(words, program, version, stdout))
@@ -176,7 +176,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     const bool multiple = commandLine.Has("--multiple");
     const bool hostWindow = commandLine.Has("-wnd=");
 
-    // 2. The standard generator first, then the platform state.
+    // The standard generator first, then the platform state.
     TStdRandom stdRandom(static_cast<uint32_t>((SystemMilliseconds() * 8627u) % 104729u));
     auto data = std::make_unique<TPlatformData>();
     data->windowManager = std::make_unique<TWindowManager>();
@@ -221,7 +221,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
         data->automation = std::move(automation);
     }
 
-    // 3. Embedding into a host window.
+    // Embedding into a host window.
     if (hostWindow) {
         data->embedded = true;
         data->externalParent = commandLine.HostWindow();
@@ -230,7 +230,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
         return -1;
     }
 
-    // 4, 5. Folders and the log.
+    // The user's folders, then the log inside them.
     WorkOutFolders(*data);
     if (!data->embedded && !logfile::Open(data->folders.userData))
         std::fprintf(stderr, "%s: the user folder %s cannot be written: the log and saved games are lost\n",
@@ -238,27 +238,27 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     if (!automationOk)
         Log("ERROR: Automation switches ignored: see the lines above");
 
-    // 6. The platform object.
+    // The platform object.
     auto platform = std::make_unique<TPlatform>(*data);
     SeedEngineRandom(data->random, stdRandom);
     // The window manager's script: the screens and dialogs run in it.
     auto windowScript = std::make_shared<TWindowScript>(*data->windowManager);
     data->windowManager->SetScriptBindings(windowScript->MakeBindings());
     windowScript.reset();
-    // 6.3: the shipped settings; the "options=" pairs of the command line come later and win.
+    // The shipped settings; the "options=" pairs of the command line come later and win.
     LoadConfigFile("::assets/settings.xml");
     ApplyXmlLimit();
-    // 6.4: the file maps of the asset folder and the per-user and common folders.
+    // The file maps of the asset folder and the per-user and common folders.
     SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
     BuildFileIndex();
-    // 6.5: the string table, through the file index.
+    // The string table, through the file index.
     data->stringTable->LoadStartupFiles();
     Log("%s, version %s.", data->productName.c_str(), data->versionText.c_str());
     LogStartReport(*data, words);
     SetConfig("gamename", data->productName);
     SetConfig("version", data->versionText);
 
-    // 7. The application window.
+    // The application window.
     TAppWindowDesc window;
     window.caption = "Skerryworks";
     if (!data->backend->CreateAppWindow(window)) {
@@ -269,11 +269,11 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     if (!version.iconPicture.empty())
         SetWindowIconFromAssets(*data, version.iconPicture);
 
-    // 8. Sound; the game runs silently without it.
+    // Sound; the game runs silently without it.
     data->soundManager = std::make_unique<TSoundManager>();
     data->soundManager->Init(CreateSoundDevice(data->backend->Name()));
 
-    // 9. The renderer.
+    // The renderer, with the frames-per-second banner it shows on request.
     data->renderer = std::make_unique<TRenderer>(data->backend->GetDisplay());
     data->renderer->SetFpsOverlay(std::make_unique<TFpsBanner>());
     if (data->automation)
@@ -282,16 +282,16 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     // Sprite animation scripts draw from the engine's random numbers.
     TAnimatedSprite::SetRandomSource([p = platform.get()] { return p->GetRandom(); });
 
-    // 10, 11. Start-up folder and the "options=" settings.
+    // The folder the program was started in, and the "options=" settings of the command line.
     SetConfig("startupdir", data->folders.startup);
     for (const auto& [key, value] : commandLine.Options())
         SetConfig(key, value);
     ApplyXmlLimit();
 
-    // 12. The game.
+    // The game.
     mainCallback(*platform);
 
-    // 13. Teardown.
+    // Teardown.
     int exitCode = platform->GetPump().GetExitCode();
     Log("Shutting down");
     TearDown(*data, platform);

@@ -26,7 +26,6 @@ TPlatform* GetPlatform() {
 TPlatform::TPlatform(TPlatformData& data) : mData(data) {
     mData.pump = std::make_unique<TEventPump>(*mData.backend, *this);
     mData.pump->SetEmbedded(mData.embedded);
-    mData.pump->SetDisplayScale(mData.displayScale);
     if (mData.automation)
         mData.pump->SetAutomation(mData.automation.get());
     gCurrentPlatform = this;

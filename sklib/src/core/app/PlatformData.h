@@ -56,7 +56,6 @@ struct TPlatformData {
 
     bool embedded = false;
     unsigned long long externalParent = 0;
-    float displayScale = 1.0f;
 
     TFolders folders;
     std::string productName;

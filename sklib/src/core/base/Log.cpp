@@ -29,7 +29,6 @@ struct TLogState {
     std::mutex mutex;
     std::string path;
     long position = 0;
-    bool echo = false;
     bool holding = false;
     std::vector<std::string> held;
     int lockFd = -1;
@@ -190,10 +189,6 @@ const std::string& Path() {
     return State().path;
 }
 
-void SetEcho(bool echo) {
-    State().echo = echo;
-}
-
 void InstallCrashHandler() {
     struct sigaction action {};
     action.sa_handler = OnFatalSignal;
@@ -223,8 +218,6 @@ void Log(const char* format, ...) {
 
     std::string line = std::string(date) + ": " + message + "\n";
     std::lock_guard lock(s.mutex);
-    if (s.echo)
-        std::fputs(line.c_str(), stderr);
     if (s.path.empty()) {
         if (s.holding && s.held.size() < kMaxHeldLines)
             s.held.push_back(std::move(line));

@@ -27,8 +27,6 @@ void OpenFile(const std::string& path);
 void Close();
 // The file lines go to, empty when logging is off.
 const std::string& Path();
-// Also copy every line to standard error (debug runs).
-void SetEcho(bool echo);
 // On a fatal signal (segmentation fault, bus error, arithmetic fault, illegal instruction, abort) writes one
 // last line "crashed with signal N" to the log with async-signal-safe calls only, then dies as it would have.
 void InstallCrashHandler();

@@ -2,6 +2,8 @@
 // mounting and memory-file registration.
 #include "core/files/FileIndex.h"
 
+#include "core/base/TextCase.h"
+
 #include "core/base/Log.h"
 #include "core/base/PrintableText.h"
 #include "core/files/File.h"
@@ -30,14 +32,6 @@ using TVisited = std::set<std::pair<dev_t, ino_t>>;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -83,11 +77,11 @@ std::string MatchCaseOnDisk(const std::string& base, std::string_view relative) 
         std::string candidate = path.empty() ? part : path == "/" ? "/" + part : path + "/" + part;
         struct stat info {};
         if (searching && ::lstat(candidate.c_str(), &info) != 0) {
-            std::string lowered = Lower(part);
+            std::string lowered = ToLowerAscii(part);
             searching = false;
             for (const auto& entry : ListFolder(path.empty() ? "." : path)) {
                 std::string name = entry.path().filename().string();
-                if (Lower(name) == lowered) {
+                if (ToLowerAscii(name) == lowered) {
                     candidate = path.empty() ? name : path == "/" ? "/" + name : path + "/" + name;
                     searching = true;
                     break;
@@ -145,7 +139,7 @@ void WalkFiles(TFileIndex& index, const std::string& folder, const std::string& 
         return;
     for (const auto& entry : ListFolder(folder)) {
         std::string name = entry.path().filename().string();
-        std::string key = stem + Lower(name);
+        std::string key = stem + ToLowerAscii(name);
         if (index.IsExcluded(key))
             continue;
         std::string path = folder + "/" + name;
@@ -246,7 +240,7 @@ TFileIndex& GetFileIndex() {
 }
 
 std::string FileKey(std::string_view name) {
-    std::string key = Lower(name);
+    std::string key = ToLowerAscii(name);
     std::replace(key.begin(), key.end(), '\\', '/');
     return key;
 }

@@ -203,7 +203,6 @@ TScript::TScript(lua_State* existing) {
 }
 
 TScript::~TScript() {
-    ClearReleaseList();
     if (mCoroutine)
         Scripts().erase(mCoroutine);
     Scripts().erase(mState);
@@ -285,7 +284,6 @@ int TScript::ProtectedCall(int argumentCount, int resultCount) {
 }
 
 int TScript::RunFunction(int argumentCount, int resultCount) {
-    ClearReleaseList();
     if (IsYielded() && resultCount <= 1) {
         // A waiting coroutine gets the call as one closure, so that the call may wait as well.
         lua_getglobal(mState, "GetClosure");
@@ -320,7 +318,6 @@ void TScript::StartCoroutine() {
     Scripts()[co] = this;
     lua_xmove(mState, co, 1); // The body
     EnsureTask();
-    ClearReleaseList();
     int status = lua_resume(co, 0);
     if (status != 0 && status != LUA_YIELD) {
         Log("lua_resume error: %s", TopText(co).c_str());
@@ -331,7 +328,6 @@ void TScript::StartCoroutine() {
 }
 
 int TScript::Resume(int argumentCount) {
-    ClearReleaseList();
     if (!IsYielded()) {
         lua_pop(mState, argumentCount);
         return LUA_ERRRUN;

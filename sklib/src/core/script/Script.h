@@ -53,9 +53,6 @@ public:
     TVec4 GetGlobalColor(const std::string& name) const;
     void SetGlobalText(const std::string& name, const std::string& text);
 
-    // Keeps an engine object alive until the next call or resume begins.
-    void AddToReleaseList(std::shared_ptr<void> object) { mReleaseList.push_back(std::move(object)); }
-
 protected:
     // Hands the closure on top of the stack to the waiting coroutine (popping it); true when it was taken.
     // A plain script takes none: the call then runs at once.
@@ -65,7 +62,6 @@ protected:
     lua_State* GetCoroutine() const { return mCoroutine; }
 
 private:
-    void ClearReleaseList() { mReleaseList.clear(); }
     int ProtectedCall(int argumentCount, int resultCount);
     void EnsureTask();
 
@@ -74,8 +70,7 @@ private:
     std::unique_ptr<TLuaObjectWrapper> mThreadRef;    // Keeps this script's thread alive (thread scripts)
     lua_State* mCoroutine = nullptr;                  // The running coroutine body, when there is one
     std::unique_ptr<TLuaObjectWrapper> mCoroutineRef; // Keeps it alive
-    std::vector<std::shared_ptr<void>> mReleaseList;
-    bool mWaiting = false; // The coroutine waits with a time of its own
+    bool mWaiting = false;                            // The coroutine waits with a time of its own
 };
 
 // The text as a Lua string literal (quoted and escaped like string.format's %q), for script texts built from

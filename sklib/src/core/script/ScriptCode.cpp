@@ -1,6 +1,8 @@
 // Compiling script files into dumped chunks and caching them in the asset manager.
 #include "core/script/ScriptCode.h"
 
+#include "core/base/TextCase.h"
+
 #include "core/files/AssetManager.h"
 #include "core/files/File.h"
 
@@ -34,7 +36,7 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const std::string& file, std::stri
     std::string key = file;
     // Names are case-insensitive and take either slash.
     for (char& c : key)
-        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = c == '\\' ? '/' : ToLowerAscii(c);
     key += ":lua";
     TAssetManager& assets = GetAssetManager();
     if (auto cached = AssetCast<TScriptCode>(assets.Find(key)))

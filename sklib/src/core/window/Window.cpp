@@ -65,9 +65,6 @@ TWindow::~TWindow() {
 bool TWindow::OnAttached() {
     return true;
 }
-bool TWindow::ReservedQuery() {
-    return false;
-}
 
 void TWindow::Init(const TWindowStyle& style) {
     mName = style.GetString("name", mName);
@@ -136,9 +133,6 @@ bool TWindow::OnMouseMove(TPoint point) {
 bool TWindow::OnMouseLeave() {
     return false;
 }
-bool TWindow::ReservedInput() {
-    return false;
-}
 bool TWindow::OnChar(char character) {
     return false;
 }
@@ -156,7 +150,6 @@ bool TWindow::OnMouseHover(TPoint point) {
 }
 
 void TWindow::OnFocusGained(TWindow* previous) {}
-void TWindow::ReservedNotify(int value) {}
 
 TWindow* TWindow::SetParent(TWindow* parent) {
     TWindow* previous = mParent;

@@ -57,7 +57,6 @@ public:
     virtual ~TWindow();
     // False refuses an AddChild with attach.
     virtual bool OnAttached();
-    virtual bool ReservedQuery();
     // Reads "name", then the geometry.
     virtual void Init(const TWindowStyle& style);
     // After the children: "fit" sizes to them; then the geometry again.
@@ -76,14 +75,12 @@ public:
     virtual bool OnMouseUp(TPoint point);
     virtual bool OnMouseMove(TPoint point);
     virtual bool OnMouseLeave();
-    virtual bool ReservedInput();
     virtual bool OnChar(char character);
     virtual bool OnKeyDown(int key, int modifiers);
     virtual bool OnKeyUp(int key);
     // Asks the window manager's hover handler; false when there is none.
     virtual bool OnMouseHover(TPoint point);
     virtual void OnFocusGained(TWindow* previous);
-    virtual void ReservedNotify(int value);
 
     // Tree and names.
     TWindow* SetParent(TWindow* parent);

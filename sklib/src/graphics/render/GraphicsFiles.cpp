@@ -4,10 +4,7 @@
 #include "core/base/Log.h"
 #include "core/files/File.h"
 #include "core/files/FileIndex.h"
-
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "core/files/SafeFile.h"
 
 namespace graphicsfiles {
 
@@ -29,23 +26,7 @@ bool WriteWholeFile(const std::string& name, const std::string& text) {
         Log("ERROR: Cannot write %s: it is not a file on disk", name.c_str());
         return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            Log("ERROR: Cannot write %s", path.c_str());
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        Log("ERROR: Cannot write %s: %s", path.c_str(), ec.message().c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, text, 0644);
 }
 
 void RegisterMemoryFile(const std::string& name, const uint8_t* data, size_t size) {

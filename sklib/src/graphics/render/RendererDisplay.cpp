@@ -4,6 +4,7 @@
 
 #include "core/base/Log.h"
 #include "core/files/AssetManager.h"
+#include "core/files/XmlNode.h"
 #include "graphics/render/GraphicsFiles.h"
 #include "graphics/render/RenderHost.h"
 #include "graphics/render/SystemCursor.h"
@@ -27,22 +28,6 @@ void Wait(int milliseconds) {
 bool IsActive() {
     TRenderHost* host = TRenderHost::Get();
     return !host || host->IsActive();
-}
-
-// The number in attribute `name` of the first element `element` of a small XML text; 0 when absent.
-long ReadAttribute(const std::string& xml, const std::string& element, const std::string& name) {
-    size_t start = xml.find("<" + element);
-    if (start == std::string::npos)
-        return 0;
-    size_t end = xml.find('>', start);
-    std::string tag = xml.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    size_t at = tag.find(name + "=");
-    if (at == std::string::npos)
-        return 0;
-    at += name.size() + 1;
-    if (at < tag.size() && (tag[at] == '"' || tag[at] == '\''))
-        ++at;
-    return std::strtol(tag.c_str() + at, nullptr, 10);
 }
 
 } // namespace
@@ -75,8 +60,10 @@ void TRenderer::ReadDisplaySettings() {
     std::vector<uint8_t> bytes;
     if (!graphicsfiles::ReadWholeFile(kDisplaySettings, bytes))
         return;
-    std::string xml(bytes.begin(), bytes.end());
-    if (ReadAttribute(xml, "Settings", "LowMemoryVideo") != 0) {
+    TXmlNode document;
+    document.ParseText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const TXmlNode* settings = document.FindChild("Settings");
+    if (settings && std::strtol(settings->GetAttribute("LowMemoryVideo").c_str(), nullptr, 10) != 0) {
         Log("Low memory video card setting enabled!");
         mLowMemoryVideo = true;
     }

@@ -1,6 +1,8 @@
 // Loading pictures into display surfaces, masks, blank surfaces, locking and rebuilding after a display change.
 #include "graphics/render/TextureData.h"
 
+#include "core/base/TextCase.h"
+
 #include "core/base/Log.h"
 #include "graphics/render/GraphicsFiles.h"
 #include "graphics/render/ImageDecoder.h"
@@ -11,12 +13,6 @@
 #include <cctype>
 
 namespace {
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -30,7 +26,7 @@ void SplitOptions(const std::string& full, std::string& name, std::string& optio
 }
 
 bool HasPictureExtension(const std::string& name) {
-    std::string lower = Lower(name);
+    std::string lower = ToLowerAscii(name);
     return lower.find(".png") != std::string::npos || lower.find(".jpg") != std::string::npos;
 }
 
@@ -40,7 +36,7 @@ bool DecodeFile(const std::string& name, int maxSide, TDecodedImage& image) {
         Log("ERROR: Cannot read picture %s", name.c_str());
         return false;
     }
-    std::string lower = Lower(name);
+    std::string lower = ToLowerAscii(name);
     if (EndsWith(lower, ".png"))
         return DecodePng(bytes.data(), bytes.size(), maxSide, name, image);
     if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg"))
@@ -92,7 +88,7 @@ bool TTextureData::LoadMask(const std::string& name, TDecodedImage& image) {
 bool TTextureData::Load(const std::string& fullName, const std::string& maskName) {
     std::string name, options;
     SplitOptions(fullName, name, options);
-    std::string lowerOptions = Lower(options);
+    std::string lowerOptions = ToLowerAscii(options);
     if (lowerOptions.find("slow") != std::string::npos)
         mFlags |= kPlain | kSystem;
     if (lowerOptions.find("simple") != std::string::npos)
