@@ -4,6 +4,7 @@
 #include "core/base/Log.h"
 #include "core/config/Config.h"
 #include "core/files/FileIndex.h"
+#include "core/files/SafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -194,12 +195,16 @@ TEST_F(TPrefsFixture, FailedSaveKeepsThePreviousFile) {
     prefs.SetString("score", "100", -1, true);
     const std::string before = Read(path);
     ASSERT_FALSE(before.empty());
-    // A folder standing where the temporary file must go makes the write fail, as a full disk would.
-    fs::create_directory(path + ".tmp");
+    // The disk fills up while the new file is written.
+    SetAtomicWritesFailForTesting(true);
     prefs.SetString("score", "200", -1, true);
+    SetAtomicWritesFailForTesting(false);
     EXPECT_EQ(Read(path), before);
     EXPECT_NE(Read(logPath).find("the previous file is kept"), std::string::npos);
-    fs::remove(path + ".tmp");
+    // The half-written temporary file is gone.
+    for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind(fs::path(path).filename().string() + ".", 0), 0u)
+            << entry.path();
     EXPECT_TRUE(prefs.Save());
     TPrefs reread(false, name);
     EXPECT_EQ(reread.GetString("score", "", -1), "200");

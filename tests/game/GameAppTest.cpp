@@ -6,6 +6,7 @@
 #include "core/bindings/WindowScript.h"
 #include "core/config/Config.h"
 #include "core/config/Prefs.h"
+#include "core/files/SafeFile.h"
 #include "core/window/ModalWindow.h"
 #include "core/window/WindowManager.h"
 #include "game/SoundSettingsSink.h"
@@ -355,12 +356,12 @@ TEST_F(TGameAppFixture, AFailedSaveKeepsTheFileAndTheGameGoesOn) {
     MakePlayers({"A"});
     app->SetMoney(100);
     const std::string before = Bytes(path);
-    fs::create_directories(path + ".tmp"); // The save's temporary file cannot be made
+    SetAtomicWritesFailForTesting(true); // The disk fills up while the save is written
     app->SetMoney(200);
+    SetAtomicWritesFailForTesting(false);
     EXPECT_EQ(app->GetMoney(), 200);
     EXPECT_EQ(Bytes(path), before);
     EXPECT_NE(Bytes(logPath).find("the previous file is kept"), std::string::npos);
-    fs::remove_all(path + ".tmp");
     Restart();
     EXPECT_EQ(app->GetMoney(), 100);
 }

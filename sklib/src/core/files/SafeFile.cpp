@@ -3,6 +3,7 @@
 
 #include "core/base/Log.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+std::atomic<bool> gFailForTesting{false};
 
 // The permission bits `mode` narrowed by the umask (read without changing it for long).
 mode_t Narrowed(unsigned mode) {
@@ -58,6 +61,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(std::
     errno = 0;
     bool ok = write(file) && std::fflush(file) == 0 && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
+    if (ok && gFailForTesting) {
+        ok = false;
+        error = ENOSPC;
+    }
     if (std::fclose(file) != 0 && ok) {
         ok = false;
         error = errno;
@@ -80,4 +87,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsi
     return WriteFileAtomically(
         path, [&bytes](std::FILE* file) { return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(); },
         mode);
+}
+
+void SetAtomicWritesFailForTesting(bool fail) {
+    gFailForTesting = fail;
 }

@@ -13,3 +13,6 @@
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode = 0600);
 // The same with the contents written by `write` into the open temporary file; its false fails the save.
 bool WriteFileAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write, unsigned mode = 0600);
+
+// For tests: while set, every write fails after its temporary file is written, with the error of a full disk.
+void SetAtomicWritesFailForTesting(bool fail);
