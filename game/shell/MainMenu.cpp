@@ -8,6 +8,9 @@
 #include "core/window/WindowManager.h"
 #include "game/GameApp.h"
 #include "game/shell/MainMenuScript.h"
+#include "sound/Sound.h"
+#include "sound/SoundInstance.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -30,13 +33,23 @@ TWindow* TMainMenu::Create() {
     return new TMainMenu();
 }
 
-TMainMenu::TMainMenu() {
+TMainMenu::TMainMenu() : mClicks(kClickSystems) {
+    mMusic = TSoundManager::GetSound(kMusic, true, TGameApp::kMusicGroup);
+    if (mMusic)
+        mMusicPlay = mMusic->Play(true);
     gCurrent = this;
     if (TWindowScript* script = FindWindowScript())
         ExportMainMenuFunctions(script->GetState());
 }
 
 TMainMenu::~TMainMenu() {
+    if (mMusicPlay)
+        mMusicPlay->Stop();
+    mMusicPlay.reset();
+    // The clouds are a member: they must leave the children before the window deletes those.
+    if (mClouds.GetParent() == this)
+        RemoveChild(&mClouds);
+    mClouds.SetParent(nullptr);
     if (gCurrent == this)
         gCurrent = nullptr;
 }
@@ -55,6 +68,9 @@ bool TMainMenu::IsKindOf(ClassId classId) const {
 
 void TMainMenu::Init(const TWindowStyle& style) {
     TWindow::Init(style);
+    mClicks.Load("particles/click.lua");
+    mClouds.SetUp(SCloudsMover::TSetup::FromStyle(style), kClouds, SCloudsMover::SharedRandom());
+    AddChild(&mClouds, false);
     ScheduleAnimation(kAnimatePeriodMs, true, true, false);
 }
 
@@ -64,12 +80,20 @@ void TMainMenu::PostChildrenInit(const TWindowStyle& style) {
 }
 
 bool TMainMenu::OnAnimate() {
+    mClouds.Update(SCloudsMover::kTickFlightMs);
+    mClicks.Update(kAnimatePeriodMs);
     if (TWindowManager* manager = CurrentWindowManager())
         manager->Invalidate();
     return true;
 }
 
-bool TMainMenu::OnMouseDown(TPoint) {
+void TMainMenu::PostDraw() {
+    const TRect screen = GetScreenRect();
+    mClicks.Draw(static_cast<float>(screen.left), static_cast<float>(screen.top));
+}
+
+bool TMainMenu::OnMouseDown(TPoint point) {
+    mClicks.Trigger(static_cast<float>(point.x), static_cast<float>(point.y));
     return true;
 }
 
