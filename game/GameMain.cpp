@@ -16,9 +16,11 @@
 #include "game/effects/ParticleShowcase.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "game/shell/Animation.h"
 #include "game/shell/ChoosePlayer.h"
 #include "game/shell/CustomTextEdit.h"
 #include "game/shell/MainMenu.h"
+#include "game/shell/MapPage.h"
 #include "game/shell/Store.h"
 #include "graphics/render/Texture.h"
 
@@ -67,6 +69,8 @@ void GameMainCallback(TPlatform& platform) {
     platform.GetWindowManager().RegisterWindowType("ParticleShowcase", &SParticleShowcase::Create);
     platform.GetWindowManager().RegisterWindowType("GameWindow", &TGame::Create);
     platform.GetWindowManager().RegisterWindowType("BonusStore", &TStore::Create);
+    platform.GetWindowManager().RegisterWindowType("MapWindow", &TMapPage::Create);
+    platform.GetWindowManager().RegisterWindowType("Anim", &SAnimation::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())

@@ -12,21 +12,10 @@
 -- roughly double and triple grade 1, and all fifteen grades together (about 8,700) ask for more than
 -- forty-four well-played levels bring (about 6,000): there are choices to make, and the strongest grades are
 -- rewards for playing fast.
-Bomb_1 = { price = 300, bought = false }
-Bomb_2 = { price = 550, bought = false }
-Bomb_3 = { price = 850, bought = false }
-Delimeter_1 = { price = 350, bought = false }
-Delimeter_2 = { price = 600, bought = false }
-Delimeter_3 = { price = 900, bought = false }
-ColorReleaser_1 = { price = 400, bought = false }
-ColorReleaser_2 = { price = 650, bought = false }
-ColorReleaser_3 = { price = 950, bought = false }
-Paint_1 = { price = 300, bought = false }
-Paint_2 = { price = 500, bought = false }
-Paint_3 = { price = 800, bought = false }
-Match2_1 = { price = 450, bought = false }
-Match2_2 = { price = 700, bought = false }
-Match2_3 = { price = 1000, bought = false }
+--
+-- The price tables themselves (Bomb_1 … Match2_3) live in storeprices.lua, which the map reads too: its store
+-- entry glitters when the money reaches the next grade on offer.
+ReadFile('scripts/storeprices.lua')
 
 ReadFile('scripts/lib_front.lua')
 
