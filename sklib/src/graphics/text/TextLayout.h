@@ -12,15 +12,6 @@
 #include <string>
 #include <vector>
 
-std::string font = "__DEFAULT";
-float size = 16;
-uint32_t colour = 0xffffffff; // ARGB
-int flags = 0;                // Alignment bits above; the vertical ones are for whoever places the block
-
-friend bool operator==(const TTextStyle&, const TTextStyle&) = default;
-}
-;
-
 class TTextLayout {
 public:
     // Lays the text out; maxWidth in pixels, 0 or less for no wrapping.

@@ -90,6 +90,15 @@ bool TSdlDisplay::SetMode(int width, int height, bool fullScreen) {
         return false;
     mWidth = width;
     mHeight = height;
+    if (fullScreen) {
+        // Without a window manager the X server keeps the window at its own size inside a full-screen one, while
+        // SDL reports the desktop's size: giving the window the desktop's size first makes both agree.
+        TPoint desktop = GetDesktopSize();
+        if (desktop.x > 0 && desktop.y > 0) {
+            SDL_SetWindowSize(mWindow, desktop.x, desktop.y);
+            SDL_SetWindowPosition(mWindow, 0, 0);
+        }
+    }
     if (SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log("SetDisplay: cannot switch to %s: %s", fullScreen ? "full screen" : "a window", SDL_GetError());
         fullScreen = (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -152,6 +161,12 @@ void TSdlDisplay::UpdateViewport() {
     mViewH = static_cast<int>(mHeight * scale);
     mViewX = (mDrawableW - mViewW) / 2;
     mViewY = (mDrawableH - mViewH) / 2;
+    if (mDrawableW != mLoggedDrawableW || mDrawableH != mLoggedDrawableH) {
+        mLoggedDrawableW = mDrawableW;
+        mLoggedDrawableH = mDrawableH;
+        Log("Display: %dx%d picture at %d,%d %dx%d of a %dx%d drawable (window %dx%d)", mWidth, mHeight, mViewX, mViewY,
+            mViewW, mViewH, mDrawableW, mDrawableH, mWindowW, mWindowH);
+    }
 }
 
 TPoint TSdlDisplay::MapPointer(TPoint client) const {

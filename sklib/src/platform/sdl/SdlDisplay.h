@@ -82,6 +82,7 @@ private:
     int mViewX = 0, mViewY = 0, mViewW = 0, mViewH = 0;
     int mDrawableW = 0, mDrawableH = 0;
     int mWindowW = 0, mWindowH = 0;
+    int mLoggedDrawableW = 0, mLoggedDrawableH = 0;
 
     // State the device keeps to re-apply.
     TGlSurface* mTarget = nullptr;
