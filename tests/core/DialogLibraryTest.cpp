@@ -32,6 +32,8 @@ function ClearModalChildren() Record("Clear") end
 function CreateCloseMessage() return Msg(kCloseWindow, "top") end
 function PostMessage(m) Record("Post " .. m.type .. " " .. m.name) end
 function DebugOut(text) Record("DebugOut " .. text) end
+function _ALERT(text) Record("ALERT " .. text) end
+_CreateWaitingCoroutine = coroutine.create
 function GenericCreate(t)
     Record("Create " .. tostring(t.name) .. " font=" .. tostring(GetTag(t, "font")) .. " group=" .. t.beginGroup)
 end
@@ -248,6 +250,52 @@ TEST_F(DialogLibraryTest, DoModal_MissingFilePopsItsLayerAndReturnsNil) {
     EXPECT_EQ(Eval("result"), "nil");
     EXPECT_EQ(Eval("Calls()"),
               "PushModal missing.lua 1|DebugOut ReadFile: cannot load missing.lua: no such file|DoPopModal id1");
+}
+
+TEST_F(DialogLibraryTest, FailingDialogsAndCommands_AreReportedTheirLayerClosedAndTheCallerGoesOn) {
+    const std::string waiting = "PushModal wait.lua 1|built|Fit|Handle nil|command|";
+    struct Case {
+        const char* call;
+        const char* steps;
+        std::string calls;
+    };
+    const Case cases[] = {
+        {"DoModal('bad.lua')", "",
+         "PushModal bad.lua 1|built|ALERT [string \"assets/bad.lua\"]:1: broken body|DoPopModal id1"},
+        {"DisplayDialog({ 'bad.lua' })", "",
+         "PushModal bad.lua 1|built|ALERT [string \"assets/bad.lua\"]:1: broken body|DoPopModal id1"},
+        {"DoModal('wait.lua')", "Step(Msg(8, 'LuaAction:b'), function() Record('command') error('broken', 0) end)",
+         waiting + "ALERT broken|DoPopModal id1"},
+        // A failing command inside a command's own dialog ends only that inner dialog.
+        {"DoModal('wait.lua')",
+         "Step(Msg(8, 'LuaAction:a'), function() Record('command') inner = tostring(DoModal('wait.lua')) end) "
+         "Step(Msg(8, 'LuaAction:b'), function() error('inner broken', 0) end) "
+         "Step(Msg(kModalClosed, 'id1'))",
+         waiting + "PushModal wait.lua 2|built|Fit|Handle nil|ALERT inner broken|DoPopModal id2|Handle nil"},
+    };
+    for (const Case& c : cases) {
+        Run(std::string("calls = {} serial = 0 gReturnValue = 'stale' inner = nil "
+                        "files['assets/bad.lua'] = \"Record('built') error('broken body')\" "
+                        "files['assets/wait.lua'] = \"Record('built')\" "
+                        "Start(function() result = tostring(") +
+            c.call + ") end) " + c.steps);
+        EXPECT_EQ(Eval("coroutine.status(co)"), "dead") << c.call << " " << c.steps;
+        EXPECT_EQ(Eval("result"), "nil") << c.call << " " << c.steps;
+        EXPECT_EQ(Eval("Calls()"), c.calls) << c.call << " " << c.steps;
+    }
+    EXPECT_EQ(Eval("inner"), "nil");
+    EXPECT_EQ(Eval("gReturnValue"), "nil");
+
+    // Outside any dialog a failing command is reported and the wait goes on.
+    Run(R"lua(
+        calls = {}
+        Start(function() WaitForMessage() second = WaitForMessage().name end)
+        Step(Msg(kButtonPress, "a"), function() error("loose command", 0) end)
+    )lua");
+    EXPECT_EQ(Eval("coroutine.status(co)"), "suspended");
+    Run("Step(Msg(kButtonPress, 'b'))");
+    EXPECT_EQ(Eval("second"), "b");
+    EXPECT_EQ(Eval("Calls()"), "Handle nil|ALERT loose command|Handle nil");
 }
 
 TEST_F(DialogLibraryTest, DisplayDialog_PassesItsTableAndReturnsTheValue) {

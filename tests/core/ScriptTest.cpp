@@ -166,6 +166,28 @@ TEST_F(TScriptFixture, ScriptsLoadThroughTheFileLayer) {
     EXPECT_NE(Global("loadError"), "");
 }
 
+TEST_F(TScriptFixture, RequireTakesPathFormsModuleNamesAndTheScriptsLuaPath) {
+    texts.reserve(64);
+    AddFile("scripts/lib/pathform.lua", "return { name = 'pathform' }");
+    AddFile("extra/fromluapath.lua", "return 'found through LUA_PATH'");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"require('scripts/lib/pathform.lua').name", "pathform"},
+        {"require('lib.pathform').name", "pathform"},
+        {"(function() LUA_PATH = 'nowhere/?;extra/?.lua' return require('fromluapath') end)()",
+         "found through LUA_PATH"},
+        {"select(2, pcall(require, 'no.such.module')):match(\"no engine file 'scripts/no/such/module.lua'\") ~= nil",
+         "true"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(script->DoLuaString(std::string("result = tostring(") + c.expression + ")")) << c.expression;
+        EXPECT_EQ(Global("result"), c.expected) << c.expression;
+    }
+}
+
 TEST_F(TScriptFixture, CallsIntoAWaitingPlainScriptRunAtOnce) {
     texts.reserve(64);
     AddFile("scripts/idle.lua", "return function() while true do coroutine.yield() end end");

@@ -68,7 +68,6 @@ struct TWindowScriptFixture : testing::Test {
 
 TEST_F(TWindowScriptFixture, TypeFunctionReturnsAClosureThatBuildsTheWindow) {
     ASSERT_TRUE(Run("closure = Window { name = 'panel', x = 10, y = 20, w = 300, h = 200 }"));
-    EXPECT_EQ(Global("closure").rfind("", 0), 0u);
     lua_getglobal(script->GetState(), "closure");
     EXPECT_TRUE(lua_isfunction(script->GetState(), -1));
     lua_pop(script->GetState(), 1);
@@ -255,4 +254,78 @@ TEST_F(TWindowScriptFixture, BitmapsShowTheirPictures) {
     EXPECT_EQ(Global("plain"), "false");
     ASSERT_TRUE(Run("SetBitmap('broken', 'pictures/pointer_for_bitmap_test'); nowLoaded = ImageLoaded('broken')"));
     EXPECT_EQ(Global("nowLoaded"), "true");
+}
+
+TEST_F(TWindowScriptFixture, WaitsWithATimeOutAlreadyDueEndAtOnce) {
+    AddFile("scripts/late.lua", R"(
+        return function()
+            late = tostring(WaitForMessage(-5))
+            local m = HandleGetMessage(-1)
+            later = tostring(m)
+            zero = tostring(WaitForMessage(0))
+        end)");
+    ASSERT_TRUE(script->RunScript("scripts/late.lua"));
+    Tick(3);
+    EXPECT_EQ(Global("late"), "nil");
+    EXPECT_EQ(Global("later"), "nil");
+    EXPECT_EQ(Global("zero"), "nil");
+}
+
+TEST_F(TWindowScriptFixture, ACallHandedToTheWaitingScriptRunsOnceEvenWhenTheScriptThenFails) {
+    // The screen fails right after the handed call returns: the call must not run a second time.
+    AddFile("scripts/fragile_screen.lua", R"(
+        return function()
+            while true do
+                WaitForMessage()
+                if failNow then error('the screen fails') end
+            end
+        end)");
+    ASSERT_TRUE(script->RunScript("scripts/fragile_screen.lua"));
+    ASSERT_TRUE(script->IsWaitingForMessage());
+    EXPECT_FALSE(Run("calls = (calls or 0) + 1; failNow = true"));
+    EXPECT_EQ(Global("calls"), "1");
+    EXPECT_NE(Log().find("the screen fails"), std::string::npos);
+}
+
+TEST_F(TWindowScriptFixture, ErrorsInDialogsAndCommandsCloseTheDialogAndTheScreenGoesOn) {
+    AddFile("dialogs/fails_on_open.lua", "MakeDialog { Window { name = 'openpanel' } }\nlocal t = nil; t.x = 1");
+    AddFile("dialogs/failing_button.lua", R"(MakeDialog { Window { name = 'buttonpanel' } }
+        failingCommand = function() commandRuns = (commandRuns or 0) + 1; error('the button fails') end)");
+    AddFile("scripts/sturdy_screen.lua", R"(
+        return function()
+            first = tostring(DoModal('dialogs/fails_on_open.lua'))
+            second = tostring(DisplayDialog({ 'dialogs/failing_button.lua' }))
+            while true do
+                local m = WaitForMessage()
+                lastSeen = m and m.name
+            end
+        end)");
+    ASSERT_TRUE(script->RunScript("scripts/sturdy_screen.lua"));
+    Tick(3);
+    EXPECT_EQ(Global("first"), "nil");
+    EXPECT_NE(Log().find("Lua error: assets/dialogs/fails_on_open.lua:2: attempt to index"), std::string::npos)
+        << Log();
+    EXPECT_EQ(Top()->FindChildByName("openpanel", -1), nullptr);
+    ASSERT_NE(Top()->FindChildByName("buttonpanel", -1), nullptr);
+
+    // The button's command fails while the dialog waits.
+    lua_State* L = script->GetState();
+    lua_getglobal(L, "failingCommand");
+    script->LuaAction("bad", std::make_shared<TLuaFunction>(L));
+    Tick(3);
+    EXPECT_EQ(Global("commandRuns"), "1");
+    EXPECT_EQ(Global("second"), "nil");
+    EXPECT_NE(Log().find("Lua error: assets/dialogs/failing_button.lua:2: the button fails"), std::string::npos)
+        << Log();
+    EXPECT_EQ(Top()->FindChildByName("buttonpanel", -1), nullptr);
+
+    // The screen still serves messages, and a failing command outside a dialog only reports itself.
+    ASSERT_TRUE(script->IsWaitingForMessage());
+    ASSERT_TRUE(Run("function screenCommand() error('the screen command fails') end"));
+    lua_getglobal(L, "screenCommand");
+    script->DeliverToScript(std::make_unique<TMessage>(kButtonPress, "pressed"), std::make_shared<TLuaFunction>(L));
+    EXPECT_EQ(Global("lastSeen"), "pressed");
+    EXPECT_NE(Log().find("the screen command fails"), std::string::npos);
+    script->DeliverToScript(std::make_unique<TMessage>(kButtonPress, "again"), nullptr);
+    EXPECT_EQ(Global("lastSeen"), "again");
 }

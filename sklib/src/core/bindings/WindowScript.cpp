@@ -25,7 +25,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -62,22 +64,65 @@ bool IsIdentifier(const std::string& name) {
     return true;
 }
 
+// The registry table of the coroutines that may wait (weak keys: a finished one is collected).
+const char* const kWaitingCoroutines = "skWaitingCoroutines";
+
 } // namespace
 
-// Waits for a message or a command, or for the time-out when one is given.
 TWindowScript* TWindowScript::FromLua(lua_State* L) {
     return dynamic_cast<TWindowScript*>(TScript::FromState(L));
 }
 
+bool TWindowScript::MayWaitIn(lua_State* L) const {
+    lua_State* main = GetCoroutine();
+    if (!main)
+        return false;
+    if (L == main)
+        return true;
+    // Another coroutine may wait only while the script's own runs (it resumed this one) ...
+    lua_Debug frame;
+    if (lua_status(main) != 0 || lua_getstack(main, 0, &frame) == 0)
+        return false;
+    // ... and only when the dialog library made it for that.
+    lua_getfield(L, LUA_REGISTRYINDEX, kWaitingCoroutines);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushthread(L);
+    lua_rawget(L, -2);
+    const bool known = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return known;
+}
+
+// Waits for a message or a command, or for the time-out when one is given. A time-out that is already due
+// (zero or negative) ends the wait on the next pass.
 int HandleGetMessage(lua_State* L) {
     TWindowScript* script = TWindowScript::FromLua(L);
-    if (!script || L != script->GetCoroutine()) {
-        Log("ERROR: HandleGetMessage called outside the script's coroutine");
-        return 0;
+    if (!script || !script->MayWaitIn(L))
+        return luaL_error(L, "HandleGetMessage called outside the script's coroutine");
+    int timeout = -1;
+    if (lua_isnumber(L, 1)) {
+        const double ms = lua_tonumber(L, 1);
+        timeout = ms > 0 ? static_cast<int>(std::min(ms, static_cast<double>(INT_MAX))) : 0;
     }
-    int timeout = lua_isnumber(L, 1) ? static_cast<int>(lua_tonumber(L, 1)) : -1;
     script->mWaitingForMessage = true;
-    return script->WaitAndYield(L, timeout < 0 ? -1 : timeout);
+    return script->WaitAndYield(L, timeout);
+}
+
+// A coroutine for the function that may wait inside the script's coroutine (see MayWaitIn).
+int CreateWaitingCoroutine(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_State* co = lua_newthread(L);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, co, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, kWaitingCoroutines);
+    lua_pushvalue(L, -2);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return 1;
 }
 
 TWindowScript::TWindowScript(TWindowManager& manager) : mManager(manager) {
@@ -90,6 +135,14 @@ TWindowScript::TWindowScript(TWindowManager& manager) : mManager(manager) {
     RegisterWindowType("Window", &TWindow::Create);
     RegisterWindowType("XSellWindow", &TWindow::Create);
     OpenMessageValues(GetState());
+    lua_State* state = GetState();
+    lua_newtable(state);
+    lua_newtable(state);
+    lua_pushstring(state, "k");
+    lua_setfield(state, -2, "__mode");
+    lua_setmetatable(state, -2);
+    lua_setfield(state, LUA_REGISTRYINDEX, kWaitingCoroutines);
+    lua_register(state, "_CreateWaitingCoroutine", CreateWaitingCoroutine);
     // The dialog library: the script side of modal layers, waiting and window building.
     std::string_view library = DialogLibrarySource();
     lua_State* L = GetState();
@@ -167,18 +220,18 @@ void TWindowScript::LuaAction(const std::string& buttonName, std::shared_ptr<TLu
     DeliverToScript(std::make_unique<TMessage>(kCommandMessage, "LuaAction:" + buttonName), std::move(command));
 }
 
-bool TWindowScript::HandOverToCoroutine() {
+int TWindowScript::HandOverToCoroutine() {
     if (!mWaitingForMessage)
-        return false;
+        return -1;
     lua_State* L = GetState();
     mWaitingForMessage = false;
+    // The coroutine's wait answers no message and the call as its command.
     lua_pushnil(L);
-    lua_pushvalue(L, -2);
-    if (Resume(2) == 0) {
-        lua_pop(L, 1);
-        return true;
-    }
-    return false; // The closure stays on top and runs at once
+    lua_insert(L, -2);
+    const int code = Resume(2);
+    if (code != 0)
+        lua_pushstring(L, "the waiting script failed while it ran the call");
+    return code;
 }
 
 bool TWindowScript::Animate() {

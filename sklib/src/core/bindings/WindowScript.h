@@ -58,10 +58,14 @@ public:
     bool Animate() override;
 
 protected:
-    bool HandOverToCoroutine() override;
+    int HandOverToCoroutine() override;
 
 private:
     void ExportFunctions();
+    // A wait may suspend this state: the script's coroutine, or a coroutine made by "_CreateWaitingCoroutine"
+    // while the script's coroutine runs (the dialog library runs commands and dialogs in those, so that an
+    // error ends only them and their waits pass through).
+    bool MayWaitIn(lua_State* L) const;
     TWindow* FindFromTop(const std::string& name) const;
     TWindow* FindBelowParent(const std::string& name) const;
     // The first window of that name in the top layer, then each layer below.
@@ -99,4 +103,5 @@ private:
     std::function<void(TWindow*, const TWindowStyle&)> mCreationListener;
 
     friend int HandleGetMessage(lua_State* L);
+    friend int CreateWaitingCoroutine(lua_State* L);
 };

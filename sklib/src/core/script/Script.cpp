@@ -12,6 +12,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -91,16 +92,31 @@ int DoFileFunction(lua_State* L) {
     return lua_gettop(L) - 1;
 }
 
-// A package searcher over the file layer: "a.b" is tried as "a/b", "a/b.lua", "scripts/a/b.lua".
+// Each ";"-separated template of a search path with every "?" replaced by the name.
+void AddTemplates(std::vector<std::string>& candidates, const std::string& path, const std::string& name) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find(';', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string candidate = path.substr(start, end - start);
+        start = end + 1;
+        if (candidate.empty())
+            continue;
+        for (size_t at = candidate.find('?'); at != std::string::npos; at = candidate.find('?', at + name.size()))
+            candidate.replace(at, 1, name);
+        if (std::find(candidates.begin(), candidates.end(), candidate) == candidates.end())
+            candidates.push_back(candidate);
+    }
+}
+
+// A package searcher over the file layer.
 int FileLayerSearcher(lua_State* L) {
-    std::string name = ToEngineText(L, 1);
-    for (char& c : name)
-        if (c == '.')
-            c = '/';
-    std::string tried;
-    for (const std::string& candidate : {name, name + ".lua", "scripts/" + name + ".lua"}) {
+    const std::string name = ToEngineText(L, 1);
+    std::vector<std::string> tried;
+    for (const std::string& candidate : ScriptSearchList(L, name)) {
         if (!FileExists(candidate)) {
-            tried += "\n\tno engine file '" + candidate + "'";
+            tried.push_back(candidate);
             continue;
         }
         std::string error;
@@ -108,7 +124,10 @@ int FileLayerSearcher(lua_State* L) {
             return 1;
         return luaL_error(L, "%s", error.c_str());
     }
-    lua_pushstring(L, tried.c_str());
+    std::string message;
+    for (const std::string& candidate : tried)
+        message += "\n\tno engine file '" + candidate + "'";
+    lua_pushstring(L, message.c_str());
     return 1;
 }
 
@@ -168,6 +187,25 @@ std::string LuaQuoted(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+std::vector<std::string> ScriptSearchList(lua_State* L, const std::string& name) {
+    std::vector<std::string> candidates{name};
+    lua_getglobal(L, "LUA_PATH");
+    if (lua_type(L, -1) == LUA_TSTRING)
+        AddTemplates(candidates, lua_tostring(L, -1), name);
+    lua_pop(L, 1);
+    std::string dotted = name;
+    std::replace(dotted.begin(), dotted.end(), '.', '/');
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "path");
+        if (lua_type(L, -1) == LUA_TSTRING)
+            AddTemplates(candidates, lua_tostring(L, -1), dotted);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return candidates;
 }
 
 bool LoadScriptFile(lua_State* L, const std::string& file, std::string& error) {
@@ -294,8 +332,9 @@ int TScript::RunFunction(int argumentCount, int resultCount) {
         }
         lua_insert(mState, -(argumentCount + 2));
         lua_call(mState, argumentCount + 1, 1);
-        if (HandOverToCoroutine())
-            return 0;
+        const int handed = HandOverToCoroutine();
+        if (handed >= 0)
+            return handed;
         argumentCount = 0;
     }
     int code = ProtectedCall(argumentCount, resultCount);

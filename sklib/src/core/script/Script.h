@@ -54,9 +54,11 @@ public:
     void SetGlobalText(const std::string& name, const std::string& text);
 
 protected:
-    // Hands the closure on top of the stack to the waiting coroutine (popping it); true when it was taken.
-    // A plain script takes none: the call then runs at once.
-    virtual bool HandOverToCoroutine() { return false; }
+    // Hands the closure on top of the stack to the waiting coroutine (popping it). -1 when it was not taken
+    // (a plain script takes none): the call then runs at once. Otherwise the resume's code: a call that has
+    // started inside the coroutine is never run again, also when the resume fails (the error text is then
+    // left on the stack).
+    virtual int HandOverToCoroutine() { return -1; }
     // Starts the function on top of the stack as the coroutine body.
     void StartCoroutine();
     lua_State* GetCoroutine() const { return mCoroutine; }
@@ -76,6 +78,11 @@ private:
 // The text as a Lua string literal (quoted and escaped like string.format's %q), for script texts built from
 // data: the data can never end the literal or change what the text does.
 std::string LuaQuoted(const std::string& text);
+
+// The files "require" tries for a name, in order: the name as written; each template of the script's
+// "LUA_PATH" with "?" replaced by the name as written; each template of "package.path" with the name's dots
+// turned into folder separators.
+std::vector<std::string> ScriptSearchList(lua_State* L, const std::string& name);
 
 // Loads a script file through the engine's file layer (archives and memory files included) and its chunk
 // cache; pushes the function, or returns the error text (nothing pushed).

@@ -261,7 +261,55 @@ local function TakeReturnValue()
     return value
 end
 
--- Opens the dialog file as a new layer and waits until it closes; answers the value given to CloseWindow.
+local function Pack(...)
+    return { n = select("#", ...), ... }
+end
+
+-- The coroutines that run a dialog (weak keys: finished ones go).
+local dialogRuns = setmetatable({}, { __mode = "k" })
+
+-- Runs f(...) in a coroutine of its own, so that an error ends f alone; every wait inside f passes through
+-- this coroutine to the engine and the answer back in. True and f's results, or false once the error has
+-- been reported through "_ALERT".
+local function RunContained(f, isDialog, ...)
+    local co = _CreateWaitingCoroutine(f)
+    if isDialog then
+        dialogRuns[co] = true
+    end
+    local r = Pack(coroutine.resume(co, ...))
+    while r[1] and coroutine.status(co) == "suspended" do
+        r = Pack(coroutine.resume(co, coroutine.yield(unpack(r, 2, r.n))))
+    end
+    if not r[1] then
+        _ALERT(tostring(r[2]))
+        return false
+    end
+    return unpack(r, 1, r.n)
+end
+
+-- Runs a dialog's file and its wait; an error in either, or in a command run while it waits, closes the
+-- layer and answers false (the caller goes on).
+local function RunDialog(id, body)
+    if RunContained(body, true) then
+        return true
+    end
+    PopModal(id)
+    gReturnValue = nil
+    return false
+end
+
+-- Runs a command. Inside a dialog a failing command ends that dialog; elsewhere the failure is reported and
+-- the wait goes on.
+local function RunCommand(c)
+    if dialogRuns[coroutine.running()] then
+        return c()
+    end
+    local r = Pack(RunContained(c, false))
+    return r[2]
+end
+
+-- Opens the dialog file as a new layer and waits until it closes; answers the value given to CloseWindow
+-- (nil when the dialog failed).
 function DoModal(file)
     local id = PushModal(file)
     local chunk = LoadScriptFile(file)
@@ -269,13 +317,19 @@ function DoModal(file)
         PopModal(id)
         return nil
     end
-    chunk()
-    DoFitToChildren()
-    WaitForCloseMessage(id)
+    local ran = RunDialog(id, function()
+        chunk()
+        DoFitToChildren()
+        WaitForCloseMessage(id)
+    end)
+    if not ran then
+        return nil
+    end
     return TakeReturnValue()
 end
 
--- Opens a screen as a new layer and serves its messages until that layer (or one below it) is gone.
+-- Opens a screen as a new layer and serves its messages until that layer (or one below it) is gone; a
+-- failing screen closes its layer.
 function DoMainWindow(file)
     local id = PushModal(file)
     local depth = GetWindowDepth()
@@ -284,17 +338,19 @@ function DoMainWindow(file)
         PopModal(id)
         return
     end
-    chunk()
-    DoFitToChildren()
-    while true do
-        local m = WaitForMessage()
-        if m ~= nil then
-            gLastMessage = m
+    RunDialog(id, function()
+        chunk()
+        DoFitToChildren()
+        while true do
+            local m = WaitForMessage()
+            if m ~= nil then
+                gLastMessage = m
+            end
+            if GetWindowDepth() < depth then
+                return
+            end
         end
-        if GetWindowDepth() < depth then
-            return
-        end
-    end
+    end)
 end
 
 function ModalReturn(v)
@@ -374,10 +430,10 @@ function WaitForMessage(timeout, skip_queue)
     end
     local m, c = HandleGetMessage(timeout)
     if c ~= nil then
-        gYieldResult = c()
+        gYieldResult = RunCommand(c)
     elseif table.getn(gCommandQueue) > 0 then
         local queued = table.remove(gCommandQueue)
-        gYieldResult = queued()
+        gYieldResult = RunCommand(queued)
     end
     return m
 end
@@ -426,7 +482,8 @@ function SwapToModal(file)
     DoFitToChildren()
 end
 
--- Opens the dialog file t[1] with t as its parameters (gDialogTable) and waits for it to close.
+-- Opens the dialog file t[1] with t as its parameters (gDialogTable) and waits for it to close; nil when the
+-- dialog failed.
 function DisplayDialog(t)
     local file = nil
     if type(t) == "table" then
@@ -443,8 +500,13 @@ function DisplayDialog(t)
         PopModal(id)
         return nil
     end
-    chunk()
-    WaitForCloseMessage(id)
+    local ran = RunDialog(id, function()
+        chunk()
+        WaitForCloseMessage(id)
+    end)
+    if not ran then
+        return nil
+    end
     return TakeReturnValue()
 end
 
