@@ -72,6 +72,37 @@ TEST(FileIndex, PrefixedNamesResolveWithoutTheIndex) {
     EXPECT_NE(GetFileIndex().Find("user:new.dat"), nullptr);
 }
 
+TEST(FileIndex, PrefixedNamesAreNormalisedAndNeverLeaveTheirFolder) {
+    TSandbox box;
+    const std::string desktop = (box.Root() / "desktop").string();
+    struct Case {
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"user:./saves//a/../slot.dat", box.User() + "/saves/slot.dat"},
+        {"common:x\\.\\y.txt", box.Common() + "/x/y.txt"},
+        {"desktop:/shot.png", desktop + "/shot.png"},
+        {"user:../../x.txt", ""},
+        {"user:a/../../escape.txt", ""},
+        {"common:..\\escape.txt", ""},
+        {"desktop:..", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolvePath(c.name, false), c.expected) << c.name;
+        EXPECT_EQ(GetFileIndex().Find(FileKey(c.name)) != nullptr, !c.expected.empty()) << c.name;
+    }
+    EXPECT_NE(box.LogText().find("Refused the file name user:../../x.txt"), std::string::npos) << box.LogText();
+
+    // Writing through an escaping name creates nothing outside the folder.
+    TFile file;
+    EXPECT_FALSE(file.Open("user:../outside/new.txt", kFileWriteBinary));
+    EXPECT_FALSE(fs::exists(box.Root() / "outside"));
+    ASSERT_TRUE(file.Open("user:inside/../made/new.txt", kFileWriteBinary));
+    file.Close();
+    EXPECT_TRUE(fs::exists(box.Root() / "user" / "made" / "new.txt"));
+}
+
 TEST(FileIndex, WorkingFolderFileNamedLikeALocatorStaysADiskFile) {
     TSandbox box;
     box.Write("&1,4", "disk");

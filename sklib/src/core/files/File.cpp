@@ -1,6 +1,7 @@
 // TFile: opening a logical name on the right kind of file data, and the byte-level operations on it.
 #include "core/files/File.h"
 
+#include "core/base/Log.h"
 #include "core/files/DiskFileData.h"
 #include "core/files/FileIndex.h"
 #include "core/files/FlatFileMap.h"
@@ -10,18 +11,26 @@
 #include <system_error>
 
 namespace {
-// Creates the folders of a path that lies below the user or the common folder.
-void CreateFoldersForWrite(const std::string& path) {
+// Creates the folders of a path that lies below the user or the common folder. False (with a log line) for a
+// path that names one of those folders but leads out of it.
+bool CreateFoldersForWrite(const std::string& path) {
     const TFileIndex& index = GetFileIndex();
     for (const std::string* base : {&index.UserFolder(), &index.CommonFolder()}) {
         if (base->empty() || path.size() <= base->size() + 1 || path.compare(0, base->size(), *base) != 0 ||
             path[base->size()] != '/')
             continue;
-        std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+        const std::filesystem::path relative =
+            normal.lexically_relative(std::filesystem::path(*base).lexically_normal());
+        if (relative.empty() || *relative.begin() == "..") {
+            Log("ERROR: Refused to create folders for %s: it leads out of %s", path.c_str(), base->c_str());
+            return false;
+        }
         std::error_code ec;
-        std::filesystem::create_directories(parent, ec);
-        return;
+        std::filesystem::create_directories(normal.parent_path(), ec);
+        return true;
     }
+    return true;
 }
 } // namespace
 
@@ -40,8 +49,8 @@ bool TFile::Open(const std::string& name, int mode) {
     } else if (locator[0] == '&') {
         data = std::make_unique<TMemoryFile>();
     } else {
-        if (mode >= kFileWriteBinary)
-            CreateFoldersForWrite(locator);
+        if (mode >= kFileWriteBinary && !CreateFoldersForWrite(locator))
+            return false;
         data = std::make_unique<TDiskFileData>();
     }
     if (!data->Open(locator.c_str(), mode))

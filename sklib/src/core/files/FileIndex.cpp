@@ -93,6 +93,36 @@ std::string MatchCaseOnDisk(const std::string& base, std::string_view relative) 
     return path;
 }
 
+// The text after a folder prefix as a plain path below that folder: separators "/" or "\", repeated ones
+// and "." dropped, ".." taking back the part before it. False when the path would leave the folder.
+bool PathBelowFolder(std::string_view text, std::string& out) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view part = text.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    out.clear();
+    for (std::string_view part : parts) {
+        if (!out.empty())
+            out += '/';
+        out += part;
+    }
+    return true;
+}
+
 // The disk spelling of the text after a prefix: backslashes become "/".
 std::string DiskSpelling(std::string_view text) {
     std::string out(text);
@@ -278,7 +308,12 @@ std::string ResolvePath(const std::string& name, bool mustExist) {
             Log("No folder is known for %s", name.c_str());
             return {};
         }
-        std::string path = MatchCaseOnDisk(folder, DiskSpelling(std::string_view(name).substr(prefix.size())));
+        std::string relative;
+        if (!PathBelowFolder(std::string_view(name).substr(prefix.size()), relative)) {
+            Log("ERROR: Refused the file name %s: it leads out of its folder", PrintableText(name).c_str());
+            return {};
+        }
+        std::string path = MatchCaseOnDisk(folder, relative);
         if (mustExist && (!IsRegularFile(path) || ::access(path.c_str(), R_OK | W_OK) != 0))
             return {};
         index.Set(key, path);
