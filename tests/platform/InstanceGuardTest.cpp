@@ -1,9 +1,16 @@
 // The single-instance guard: the second holder is refused and the first hears its raise request.
 #include "platform/InstanceGuard.h"
+#include "platform/PosixFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -12,6 +19,43 @@ std::string TempFolder() {
     std::filesystem::create_directories(folder);
     return folder.string();
 }
+
+// A connection to a guard's socket, as another program would open it.
+int Connect(const std::string& socketPath) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sets or clears an environment variable for one test and puts the old value back afterwards.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const char* value) : mName(name) {
+        if (const char* old = std::getenv(name))
+            mOld = old, mHad = true;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~TScopedEnv() {
+        if (mHad)
+            ::setenv(mName.c_str(), mOld.c_str(), 1);
+        else
+            ::unsetenv(mName.c_str());
+    }
+
+private:
+    std::string mName;
+    std::string mOld;
+    bool mHad = false;
+};
 } // namespace
 
 TEST(InstanceGuard, BaseNameIsLowerCasedWithoutSeparators) {
@@ -43,4 +87,92 @@ TEST(InstanceGuard, SecondCopyIsRefusedAndRaisesTheFirst) {
     third.Release();
     other.Release();
     std::filesystem::remove_all(folder);
+}
+
+TEST(InstanceGuard, OnlyTheExactRequestRaisesAndASlowCallerIsHeardLater) {
+    const std::string folder = TempFolder();
+    TInstanceGuard guard(folder);
+    ASSERT_TRUE(guard.Acquire("exactgame"));
+    const std::string socketPath = folder + "/exactgame_WNDCLASS";
+    struct Case {
+        std::string sent;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"raise\n", true},   {"raise", false}, {"raise\nmore", false},
+        {"raisex\n", false}, {"", false},      {std::string(64, 'r'), false},
+    };
+    for (const Case& c : cases) {
+        int fd = Connect(socketPath);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, c.sent.data(), c.sent.size(), MSG_NOSIGNAL), static_cast<ssize_t>(c.sent.size()));
+        ::close(fd);
+        EXPECT_EQ(guard.PollRaiseRequest(), c.raises) << c.sent;
+    }
+
+    // A caller that has connected but not yet written is kept until it has.
+    int slow = Connect(socketPath);
+    ASSERT_GE(slow, 0);
+    EXPECT_FALSE(guard.PollRaiseRequest());
+    ASSERT_EQ(::send(slow, "raise\n", 6, MSG_NOSIGNAL), 6);
+    ::close(slow);
+    EXPECT_TRUE(guard.PollRaiseRequest());
+    guard.Release();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(InstanceGuard, APlantedLinkIsNeverFollowed) {
+    const std::string folder = TempFolder();
+    const std::string target = folder + "/planted_target";
+    std::filesystem::create_symlink(target, folder + "/linkedgame_MUTEX");
+    TInstanceGuard guard(folder);
+    EXPECT_TRUE(guard.Acquire("linkedgame")); // Runs without the guard rather than through the link
+    EXPECT_FALSE(std::filesystem::exists(target));
+    guard.Release();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RuntimeFolder, IsTheUsersOwnAndNeverASharedOne) {
+    const std::string base = TempFolder();
+    const std::string user = base + "/user";
+    const std::string own = base + "/own";
+    const std::string shared = base + "/shared";
+    for (const std::string& folder : {user, own, shared})
+        std::filesystem::create_directories(folder);
+    ::chmod(own.c_str(), 0700);
+    ::chmod(shared.c_str(), 0777);
+    struct Case {
+        const char* runtime;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {own.c_str(), own},
+        {shared.c_str(), user + "/run"},
+        {nullptr, user + "/run"},
+        {"", user + "/run"},
+    };
+    for (const Case& c : cases) {
+        TScopedEnv env("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(posix::RuntimeFolder(user), c.expected) << (c.runtime ? c.runtime : "(unset)");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat((user + "/run").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    {
+        TScopedEnv env("XDG_RUNTIME_DIR", nullptr);
+        EXPECT_EQ(posix::RuntimeFolder(""), "");
+    }
+    std::filesystem::remove_all(base);
+}
+
+TEST(DataFolder, WithoutHomeInTheEnvironmentIsStillInTheUsersHome) {
+    TScopedEnv home("HOME", nullptr);
+    TScopedEnv data("XDG_DATA_HOME", nullptr);
+    const std::string publisher = "skerry-test-" + std::to_string(::getpid());
+    const std::string folder = posix::DataFolder(publisher, "Game");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string expected = std::string(user->pw_dir) + "/.local/share/" + publisher;
+    EXPECT_EQ(folder, expected + "/Game");
+    std::filesystem::remove_all(expected);
 }

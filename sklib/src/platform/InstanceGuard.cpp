@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,7 +35,8 @@ TInstanceGuard::~TInstanceGuard() {
 bool TInstanceGuard::Acquire(const std::string& baseName) {
     mLockPath = mFolder + "/" + baseName + "_MUTEX";
     mSocketPath = mFolder + "/" + baseName + "_WNDCLASS";
-    mLockFd = ::open(mLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link planted in the folder is never followed.
+    mLockFd = ::open(mLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (mLockFd < 0) {
         Log("Instance guard: cannot open %s (%s); running without it", mLockPath.c_str(), std::strerror(errno));
         return true;
@@ -69,16 +71,37 @@ bool TInstanceGuard::NotifyRunningCopy() {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, mSocketPath.c_str(), sizeof address.sun_path - 1);
+    const size_t length = std::strlen(kRaiseRequest);
     bool sent = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                ::send(fd, "raise\n", 6, MSG_NOSIGNAL) == 6;
+                ::send(fd, kRaiseRequest, length, MSG_NOSIGNAL) == static_cast<ssize_t>(length);
     ::close(fd);
     return sent;
+}
+
+bool TInstanceGuard::ReadCaller(TCaller& caller, bool& raise) {
+    const size_t limit = std::strlen(kRaiseRequest);
+    for (;;) {
+        char buffer[16];
+        ssize_t n = ::recv(caller.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            caller.received.append(buffer, static_cast<size_t>(n));
+            if (caller.received.size() > limit)
+                return true; // Longer than any request: dropped
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false; // Nothing more yet
+        // The caller has finished (or failed): only exactly the request counts.
+        raise = raise || caller.received == kRaiseRequest;
+        return true;
+    }
 }
 
 bool TInstanceGuard::PollRaiseRequest() {
     if (mListenFd < 0)
         return false;
-    bool raise = false;
     for (;;) {
         int client = ::accept4(mListenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
@@ -90,22 +113,27 @@ bool TInstanceGuard::PollRaiseRequest() {
             ::close(client);
             continue;
         }
-        // Only this exact request raises the window; anything else is read and dropped.
-        char buffer[16] = {};
-        ssize_t n = ::recv(client, buffer, sizeof buffer - 1, MSG_DONTWAIT);
-        if (n < 0) {
-            // The sender writes before connecting returns; give it a moment once.
-            ::usleep(1000);
-            n = ::recv(client, buffer, sizeof buffer - 1, MSG_DONTWAIT);
+        mCallers.push_back({client, {}});
+    }
+    // Callers are read until they close; one that keeps quiet waits for a later call, a few at most.
+    constexpr size_t kMaxWaitingCallers = 8;
+    bool raise = false;
+    for (size_t i = 0; i < mCallers.size();) {
+        const bool surplus = mCallers.size() - i > kMaxWaitingCallers;
+        if (ReadCaller(mCallers[i], raise) || surplus) {
+            ::close(mCallers[i].fd);
+            mCallers.erase(mCallers.begin() + static_cast<long>(i));
+        } else {
+            ++i;
         }
-        if (n > 0 && std::strncmp(buffer, "raise", 5) == 0)
-            raise = true;
-        ::close(client);
     }
     return raise;
 }
 
 void TInstanceGuard::Release() {
+    for (const TCaller& caller : mCallers)
+        ::close(caller.fd);
+    mCallers.clear();
     if (mListenFd >= 0) {
         ::close(mListenFd);
         ::unlink(mSocketPath.c_str());

@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -15,8 +20,25 @@ std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
+// $HOME, else the user's home folder from the password database.
 std::string Home() {
-    return Env("HOME");
+    std::string home = Env("HOME");
+    if (!home.empty())
+        return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+// A folder that exists, belongs to this user and that nobody else may write.
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 } // namespace
 
@@ -28,10 +50,16 @@ std::string ExecutablePath() {
 
 std::string DataFolder(const std::string& publisher, const std::string& game) {
     std::string base = Env("XDG_DATA_HOME");
-    if (base.empty())
-        base = Home().empty() ? fs::temp_directory_path().string() : Home() + "/.local/share";
-    fs::path folder = fs::path(base) / publisher / game;
     std::error_code ec;
+    if (base.empty() && !Home().empty())
+        base = Home() + "/.local/share";
+    if (base.empty()) {
+        // Nowhere of the user's own: a fresh folder nobody else can have made or reach.
+        std::string pattern = (fs::temp_directory_path(ec) / "skerry-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            base = pattern;
+    }
+    fs::path folder = fs::path(base) / publisher / game;
     fs::create_directories(folder, ec);
     return folder.string();
 }
@@ -61,12 +89,15 @@ std::string DesktopFolder() {
     return !desktop.empty() && fs::is_directory(desktop, ec) ? desktop : std::string();
 }
 
-std::string RuntimeFolder() {
+std::string RuntimeFolder(const std::string& userDataFolder) {
     std::string runtime = Env("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    if (!runtime.empty() && fs::is_directory(runtime, ec))
+    if (!runtime.empty() && IsPrivateFolder(runtime))
         return runtime;
-    return fs::temp_directory_path(ec).string();
+    if (userDataFolder.empty())
+        return {};
+    const std::string folder = userDataFolder + "/run";
+    ::mkdir(folder.c_str(), 0700);
+    return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 } // namespace posix

@@ -85,10 +85,13 @@ void RecordVersion(TPlatformData& data, const TVersionInfo& version) {
     data.productName = !gamename.empty() ? gamename : !product.empty() ? product : "Skerry Application";
 }
 
+std::string UserDataFolder(TPlatformData& data) {
+    return TrimTrailingSlash(data.backend->GetUserDataFolder(GetConfig("publisher", "Skerry"), data.productName));
+}
+
 void WorkOutFolders(TPlatformData& data) {
     TFolders& f = data.folders;
-    std::string publisher = GetConfig("publisher", "Skerry");
-    f.userData = TrimTrailingSlash(data.backend->GetUserDataFolder(publisher, data.productName));
+    f.userData = UserDataFolder(data);
     // No writable place is shared by all users here: common data lives with the user's data.
     f.commonData = f.userData;
     f.desktop = TrimTrailingSlash(data.backend->GetDesktopFolder());
@@ -197,8 +200,13 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
         fs::current_path(data->folders.executable, ec);
 
     data->instanceBaseName = TInstanceGuard::BaseName(executable);
-    if (!multiple && !hostWindow) {
-        data->instanceGuard = std::make_unique<TInstanceGuard>(posix::RuntimeFolder());
+    // The product name names the user's folder, which holds the guard when the session has no runtime folder.
+    RecordVersion(*data, version);
+    const std::string runtimeFolder = multiple || hostWindow ? "" : posix::RuntimeFolder(UserDataFolder(*data));
+    if (!multiple && !hostWindow && runtimeFolder.empty())
+        Log("Instance guard: no folder of this user's own for its lock; running without it");
+    if (!runtimeFolder.empty()) {
+        data->instanceGuard = std::make_unique<TInstanceGuard>(runtimeFolder);
         if (!data->instanceGuard->Acquire(data->instanceBaseName)) {
             std::fprintf(stderr, "Another copy is running; it has been brought to the front.\n");
             return 0;
@@ -208,7 +216,6 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
         return 1;
     SetFontFolder(data->folders.assets);
     data->startTime = data->backend->GetTicks();
-    RecordVersion(*data, version);
 
     // Our own automation: replayed input, screenshots, a timed quit.
     std::vector<std::string> args(argv + 1, argv + argc);
