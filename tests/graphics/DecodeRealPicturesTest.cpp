@@ -282,3 +282,56 @@ TEST(DecodeRealPictures, BrokenAndHostileData_FailWithALogLine) {
     EXPECT_FALSE(DecodeJpeg(jpegHead.data(), jpegHead.size(), 1024, "jpeg-head", image));
     EXPECT_GE(log.Count("ERROR: "), 6);
 }
+
+namespace {
+// The peak resident memory of this process in kB since ResetPeakMemory, or -1 when the system cannot tell.
+bool ResetPeakMemory() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+long PeakMemoryKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+} // namespace
+
+TEST(DecodeRealPictures, HugeJpeg_IsRefusedBeforeTheDecoderAllocates) {
+    // A real progressive picture whose header claims 8000 x 8000: a progressive decoder keeps the whole
+    // picture's coefficients, some 200 MB for this size, unless the size is refused first.
+    auto bytes = ReadBytes(kImageTestData + "/video-001.progressive.jpeg");
+    size_t frame = 0;
+    for (size_t i = 2; i + 9 < bytes.size() && !frame; ++i)
+        if (bytes[i] == 0xff && bytes[i + 1] == 0xc2)
+            frame = i;
+    ASSERT_NE(frame, 0u) << "no progressive frame header";
+    bytes[frame + 5] = 8000 >> 8, bytes[frame + 6] = 8000 & 0xff; // Height
+    bytes[frame + 7] = 8000 >> 8, bytes[frame + 8] = 8000 & 0xff; // Width
+
+    TLogCapture log;
+    if (!ResetPeakMemory() || PeakMemoryKb() < 0)
+        GTEST_SKIP() << "the system does not report peak memory";
+    const long before = PeakMemoryKb();
+    TDecodedImage image;
+    EXPECT_FALSE(DecodeJpeg(bytes.data(), bytes.size(), kMaxPictureSide, "huge.jpg", image));
+    EXPECT_LT(PeakMemoryKb() - before, 32 * 1024);
+    EXPECT_EQ(log.Count("huge.jpg: 8000x8000 is too large"), 1) << log.Text();
+    EXPECT_EQ(log.Count("JPEG decoding failed"), 0) << log.Text();
+    EXPECT_TRUE(image.pixels.empty());
+}
+
+TEST(DecodeRealPictures, LogCaptureLeavesNoFileBehind) {
+    std::string path;
+    {
+        TLogCapture log;
+        Log("a line");
+        path = log.Path();
+        ASSERT_EQ(log.Count("a line"), 1);
+    }
+    EXPECT_FALSE(fs::exists(path));
+}

@@ -31,7 +31,14 @@ public:
         mPath = (fs::temp_directory_path() / ("skerry-graphics-log-" + std::to_string(::getpid()) + ".txt")).string();
         logfile::OpenFile(mPath);
     }
-    ~TLogCapture() { logfile::Close(); }
+    ~TLogCapture() {
+        logfile::Close();
+        std::error_code ec;
+        fs::remove(mPath, ec);
+    }
+    TLogCapture(const TLogCapture&) = delete;
+    TLogCapture& operator=(const TLogCapture&) = delete;
+    const std::string& Path() const { return mPath; }
     std::string Text() const {
         std::ifstream in(mPath);
         std::stringstream s;

@@ -42,7 +42,8 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-bool StartImage(int width, int height, int maxSide, const std::string& what, TDecodedImage& image) {
+// A picture of that size may be decoded: not empty, its square side within maxSide (one log line if not).
+bool SizeAllowed(int width, int height, int maxSide, const std::string& what) {
     if (width <= 0 || height <= 0) {
         Log("ERROR: %s: empty picture", what.c_str());
         return false;
@@ -58,6 +59,13 @@ bool StartImage(int width, int height, int maxSide, const std::string& what, TDe
                 maxSide);
         return false;
     }
+    return true;
+}
+
+bool StartImage(int width, int height, int maxSide, const std::string& what, TDecodedImage& image) {
+    if (!SizeAllowed(width, height, maxSide, what))
+        return false;
+    const int side = NextPowerOfTwo(width > height ? width : height);
     image.width = width;
     image.height = height;
     image.side = side;
@@ -127,6 +135,11 @@ bool DecodeJpegInto(jpeg_decompress_struct& info, TJpegError& error, int maxSide
     if (setjmp(error.jump))
         return false;
     jpeg_read_header(&info, TRUE);
+    // The size is known now: refuse a huge picture before the decoder sets up its buffers (a progressive
+    // picture's take the whole picture).
+    if (info.image_width > 0x7fffffffu || info.image_height > 0x7fffffffu ||
+        !SizeAllowed(static_cast<int>(info.image_width), static_cast<int>(info.image_height), maxSide, what))
+        return false;
 #ifdef JCS_EXTENSIONS
     info.out_color_space = JCS_EXT_BGRA;
 #else
