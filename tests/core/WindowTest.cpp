@@ -1,6 +1,7 @@
 // The window tree: z-order and hit testing, searches, children, class identity, cover notices, and the
 // geometry of styles.
 #include "core/window/Window.h"
+#include "core/controls/LayeredWindow.h"
 #include "core/window/MapStyleSource.h"
 #include "core/window/ModalWindow.h"
 #include "core/window/Screen.h"
@@ -136,6 +137,36 @@ TEST_F(WindowTreeTest, DeletingAWindowDeletesItsChildren) {
     parent->AddChild(new TProbeWindow(log, "child"), true);
     delete parent;
     EXPECT_EQ(log, (std::vector<std::string>{"Deleted parent", "Deleted child"}));
+}
+
+TEST_F(WindowTreeTest, ADeletedChildLeavesItsParentAndAddingMovesAChild) {
+    TWindow* panel = MakeChild(root, {0, 0, 100, 100}, "panel");
+    TWindow* kept = MakeChild(panel, {0, 0, 10, 10}, "kept");
+    TWindow* doomed = MakeChild(panel, {20, 20, 30, 30}, "doomed");
+    MakeChild(doomed, {0, 0, 5, 5}, "inside");
+    delete doomed;
+    EXPECT_EQ(panel->GetChildren(), (std::vector<TWindow*>{kept}));
+    EXPECT_EQ(root->FindWindowAt({25, 25}, -1), panel);
+
+    // A child of a layered window also leaves its layer.
+    auto* layers = new TLayeredWindow(2);
+    ASSERT_TRUE(root->AddChild(layers, true));
+    TWindow* item = MakeChild(layers, {0, 0, 5, 5}, "item");
+    ASSERT_EQ(layers->GetLayer(0), (std::vector<TWindow*>{item}));
+    delete item;
+    EXPECT_TRUE(layers->GetLayer(0).empty());
+    EXPECT_TRUE(layers->GetChildren().empty());
+
+    // Adding a child of another window moves it; a window never becomes a child of its own descendant.
+    TWindow* other = MakeChild(root, {200, 0, 300, 100}, "other");
+    ASSERT_TRUE(other->AddChild(kept, true));
+    EXPECT_EQ(kept->GetParent(), other);
+    EXPECT_TRUE(panel->GetChildren().empty());
+    EXPECT_EQ(other->GetChildren(), (std::vector<TWindow*>{kept}));
+    EXPECT_FALSE(kept->AddChild(other, true));
+    EXPECT_EQ(other->GetParent(), root);
+    delete panel; // Its old child went with the move and is not deleted twice
+    EXPECT_EQ(root->FindChildByName("kept", -1), kept);
 }
 
 TEST(WindowClassTest, ClassIdentityAndIdText) {

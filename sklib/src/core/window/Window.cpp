@@ -42,7 +42,8 @@ bool TWindow::IsKindOf(ClassId classId) const {
     return classId == &TWindow::Create;
 }
 
-// Detaches the animation, tells the window manager and the modal parent, then deletes the children.
+// Detaches the animation, tells the window manager and the modal parent, leaves the parent's list (so no
+// pointer to the window survives it), then deletes the children.
 TWindow::~TWindow() {
     if (mAnimation) {
         TWindowAnim* animation = mAnimation;
@@ -56,10 +57,14 @@ TWindow::~TWindow() {
         manager->OnWindowDestroyed(this);
     if (TModalWindow* modal = GetModalParent())
         modal->SetCovering(this, false);
+    if (TWindow* parent = mParent)
+        parent->RemoveChild(this);
     std::vector<TWindow*> children;
     children.swap(mChildren);
-    for (TWindow* child : children)
+    for (TWindow* child : children) {
+        child->mParent = nullptr; // This window is going: the child has nothing to leave
         delete child;
+    }
 }
 
 bool TWindow::OnAttached() {
@@ -80,10 +85,13 @@ void TWindow::PostChildrenInit(const TWindowStyle& style) {
 void TWindow::Draw() {}
 void TWindow::PostDraw() {}
 
-// New children go to the front (top of the z-order); a refused attach undoes the insertion.
+// New children go to the front (top of the z-order); a child of another window moves here; a refused attach
+// undoes the insertion.
 bool TWindow::AddChild(TWindow* child, bool attach) {
-    if (!child || child == this)
+    if (!child || child == this || child->Contains(this))
         return false;
+    if (child->mParent && child->mParent != this)
+        child->mParent->RemoveChild(child);
     if (std::find(mChildren.begin(), mChildren.end(), child) == mChildren.end()) {
         mChildren.insert(mChildren.begin(), child);
         child->mParent = this;
