@@ -3,7 +3,7 @@
 # veiled board, and the screenshot shows the board under the goal panel, bars, bonus column and score plate.
 # The picture is kept in ${TMPDIR:-/tmp}/game_play.png for a look.
 source "$(dirname "$0")/lib.sh"
-[ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 0; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: needs an X display (run under xvfb-run)"; exit 77; }
 
 fixtures="$(dirname "$0")/../fixtures/levels"
 cp -rL "$(dirname "$0")/../../assets" "$work/assets"

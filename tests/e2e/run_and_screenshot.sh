@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 compare=$2
 golden=$3/title.png
-[ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 0; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: needs an X display (run under xvfb-run)"; exit 77; }
 
 start_windowed
 "$game" --quit-after=2500 --screenshot=1500:"$work/shot.png" || fail "exit code $?"

@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 compare=$2
 fixtures=$3
 assets=$(cd "$(dirname "$0")/../../assets" && pwd)
-[ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 0; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: needs an X display (run under xvfb-run)"; exit 77; }
 
 # A copy of the program beside an asset folder of its own: every game asset, and a first script that opens
 # the showcase instead of the title screen.

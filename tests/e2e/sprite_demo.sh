@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 compare=$2
 golden=$3/spritedemo.png
-[ -n "${DISPLAY:-}" ] || { echo "needs an X display (run under xvfb-run)"; exit 0; }
+[ -n "${DISPLAY:-}" ] || { echo "SKIP: needs an X display (run under xvfb-run)"; exit 77; }
 
 # A working folder whose first script opens the showcase instead of the title screen.
 cp -rL "$(dirname "$0")/../../assets" "$work/assets"
