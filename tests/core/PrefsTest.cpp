@@ -178,6 +178,52 @@ TEST_F(TPrefsFixture, DamagedFilesKeepThePairsBeforeTheDamage) {
     }
 }
 
+TEST_F(TPrefsFixture, ADamagedSectionChunkIsSkippedAndTheFileKeptBeforeTheNextSave) {
+    TPrefs source(false, name);
+    source.SetString("a", "global", -1, false);
+    source.SetString("b", "first", 0, false);
+    source.SetString("c", "second", 1, false);
+    const std::string good = source.Serialize();
+    // good = USER(0) KVPR(a) USER(1) KVPR(b) USER(2) KVPR(c); the second USER chunk gets a bad length.
+    const size_t secondUser = good.find("USER", 4);
+    ASSERT_NE(secondUser, std::string::npos);
+    std::string damaged =
+        good.substr(0, secondUser) + Chunk("USER", std::string("\x01\0\0", 3)) + good.substr(secondUser + 10);
+    Write(damaged);
+
+    TPrefs prefs(true, name);
+    EXPECT_EQ(prefs.GetPlayerCount(), 2);
+    EXPECT_EQ(prefs.GetString("a", "-", -1), "global");
+    EXPECT_EQ(prefs.GetString("b", "-", 0), "first");
+    EXPECT_EQ(prefs.GetString("c", "-", 1), "second");
+    EXPECT_FALSE(fs::exists(path + ".damaged")); // Nothing is written until a save
+
+    prefs.SetString("d", "new", 1, true);
+    EXPECT_EQ(Read(path + ".damaged"), damaged);
+    TPrefs reread(false, name);
+    EXPECT_EQ(reread.GetString("c", "-", 1), "second");
+    EXPECT_EQ(reread.GetString("d", "-", 1), "new");
+    // The copy is made once: later saves leave it alone.
+    Write("replaced by hand");
+    prefs.SetString("e", "later", -1, true);
+    EXPECT_EQ(Read(path + ".damaged"), damaged);
+}
+
+TEST_F(TPrefsFixture, AStoreWithoutAKeyNeverWrites) {
+    {
+        TPrefs keyed(true, name);
+        keyed.SetString("name", "Ann", 0, true);
+    }
+    const std::string before = Read(path);
+    ASSERT_FALSE(before.empty());
+    SetConfig("encryptionkey", "");
+    TPrefs prefs(true, name);
+    prefs.SetString("name", "Bob", 0, true);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(Read(path), before);
+    EXPECT_NE(Read(logPath).find("TPrefs::Save: no usable encryption key"), std::string::npos);
+}
+
 TEST_F(TPrefsFixture, KeyLengthThatDoesNotFitIsRefused) {
     TBlowfishCipher cipher;
     cipher.SetKey(TPrefs::CipherKey("Tq8w%r!5v,(#kelpz)"));

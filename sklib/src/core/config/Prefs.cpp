@@ -143,31 +143,41 @@ std::string TPrefs::Serialize() const {
     return out;
 }
 
-void TPrefs::Deserialize(const std::string& bytes) {
+bool TPrefs::Deserialize(const std::string& bytes) {
     mSections.clear();
     size_t section = 0;
+    bool sectionSeen = false;
+    bool clean = true;
     size_t at = 0;
     while (at < bytes.size()) {
         if (bytes.size() - at < 8) {
             Log("ERROR: prefs: truncated chunk header at offset %zu; the rest is ignored", at);
-            return;
+            return false;
         }
         std::string tag = bytes.substr(at, 4);
         uint32_t length = GetU32(bytes, at + 4);
         at += 8;
         if (length > bytes.size() - at) {
             Log("ERROR: prefs: chunk '%s' at offset %zu runs past the end; the rest is ignored", tag.c_str(), at - 8);
-            return;
+            return false;
         }
         std::string payload = bytes.substr(at, length);
         at += length;
 
         if (tag == kUserTag) {
             if (length != 2) {
-                Log("ERROR: prefs: section chunk of length %u; the rest is ignored", length);
-                return;
+                // Sections are written in index order: the pairs that follow belong to the next one.
+                section = sectionSeen ? section + 1 : 0;
+                sectionSeen = true;
+                clean = false;
+                Log("ERROR: prefs: section chunk of length %u skipped; its pairs are taken as section %zu", length,
+                    section);
+                if (section >= mSections.size())
+                    mSections.resize(section + 1);
+                continue;
             }
             section = GetU16(payload, 0);
+            sectionSeen = true;
             if (section >= mSections.size())
                 mSections.resize(section + 1);
             continue;
@@ -177,17 +187,20 @@ void TPrefs::Deserialize(const std::string& bytes) {
 
         if (length == 0 || length % 8 != 0 || !mCipher.Decrypt(payload)) {
             Log("ERROR: prefs: pair chunk of length %u cannot be deciphered; skipped", length);
+            clean = false;
             continue;
         }
         uint8_t pad = static_cast<uint8_t>(payload.back());
         if (pad < 1 || pad > 8) {
             Log("ERROR: prefs: pair chunk with padding %u; skipped", pad);
+            clean = false;
             continue;
         }
         size_t plainLength = payload.size() - pad;
         uint32_t keyLength = plainLength >= 2 ? GetU16(payload, 0) : 0;
         if (keyLength < 1 || 2 + keyLength > plainLength || payload[1 + keyLength] != '\0') {
             Log("ERROR: prefs: pair chunk with a key length of %u that does not fit; skipped", keyLength);
+            clean = false;
             continue;
         }
         if (section >= mSections.size())
@@ -195,6 +208,7 @@ void TPrefs::Deserialize(const std::string& bytes) {
         std::string key = payload.substr(2, keyLength - 1);
         mSections[section][key] = payload.substr(2 + keyLength, plainLength - 2 - keyLength);
     }
+    return clean;
 }
 
 void TPrefs::Load() {
@@ -207,16 +221,30 @@ void TPrefs::Load() {
             return; // No file yet: an empty store
         Log("Preferences file %s is read-only; saving will try to replace it", path.c_str());
     }
-    Deserialize(bytes);
+    if (!Deserialize(bytes))
+        mDamagedBytes = bytes;
 }
 
 bool TPrefs::Save() {
     if (!mSaveEnabled)
         return true;
+    // Without a key no pair can be enciphered: the file would lose every player.
+    if (!mCipher.IsKeyed()) {
+        Log("ERROR: TPrefs::Save: no usable encryption key; %s is left as it was", mName.c_str());
+        return false;
+    }
     const std::string path = DiskPathForSave(mName);
     if (path.empty()) {
         Log("ERROR: TPrefs::Save: %s names no disk file; nothing saved", mName.c_str());
         return false;
+    }
+    if (!mDamagedBytes.empty()) {
+        // What could not be read is kept for whoever can repair it; without that copy nothing is replaced.
+        const std::string copy = path + ".damaged";
+        if (!WriteFileAtomically(copy, mDamagedBytes))
+            return false;
+        Log("Preferences file %s read with damage; the file as it was is kept as %s", path.c_str(), copy.c_str());
+        mDamagedBytes.clear();
     }
     return WriteFileAtomically(path, Serialize());
 }

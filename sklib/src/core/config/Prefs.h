@@ -25,12 +25,15 @@ public:
     void RemovePlayer(int index);
     int GetPlayerCount() const;
     // Writes the whole store; does nothing while saving is disabled. False when the file could not be written
-    // (the previous file is then left as it was).
+    // (the previous file is then left as it was). A store without a usable key never writes (it could store no
+    // pair). Before a file that read with damage is first replaced, its bytes are kept beside it as
+    // "<name>.damaged".
     bool Save();
 
-    // The file's bytes for the current contents, and reading them back (pairs before any damage are kept).
+    // The file's bytes for the current contents, and reading them back: damaged chunks are skipped by their
+    // length where it can be trusted, and what can be read is kept. False when anything was damaged.
     std::string Serialize() const;
-    void Deserialize(const std::string& bytes);
+    bool Deserialize(const std::string& bytes);
     const std::string& Name() const { return mName; }
     // Section 0 is the global one, section u + 1 belongs to player u.
     const std::vector<TSection>& Sections() const { return mSections; }
@@ -44,6 +47,7 @@ private:
     const TSection* Section(int player) const;
 
     std::vector<TSection> mSections;
+    std::string mDamagedBytes; // The loaded file, while it read with damage and has not been kept yet
     TBlowfishCipher mCipher;
     std::string mName;
     bool mSaveEnabled;
