@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <lua.hpp>
 
 #include <filesystem>
@@ -21,7 +23,7 @@ struct TScriptFixture : testing::Test {
     std::shared_ptr<TScript> script = std::make_shared<TScript>();
     std::string logPath =
         (std::filesystem::temp_directory_path() / ("skerry_script_" + std::to_string(::getpid()))).string();
-    std::vector<std::string> texts; // Memory files must outlive their registration
+    std::deque<std::string> texts; // Memory files must outlive their registration; a deque never moves them
 
     void SetUp() override { logfile::OpenFile(logPath); }
     void TearDown() override {
@@ -31,7 +33,6 @@ struct TScriptFixture : testing::Test {
     // Registers a script text as a memory file of that name.
     void AddFile(const std::string& name, const std::string& text) {
         texts.push_back(text);
-        texts.reserve(64);
         RegisterMemoryFile(name, texts.back().data(), texts.back().size());
     }
     std::string Log() {
@@ -51,7 +52,6 @@ struct TScriptFixture : testing::Test {
 } // namespace
 
 TEST_F(TScriptFixture, ScriptReturningAFunctionRunsItAsACoroutine) {
-    texts.reserve(64);
     AddFile("scripts/plain.lua", "plainRan = 1");
     AddFile("scripts/coro.lua", R"(
         return function()
@@ -78,7 +78,6 @@ TEST_F(TScriptFixture, ScriptReturningAFunctionRunsItAsACoroutine) {
 }
 
 TEST_F(TScriptFixture, WaitingResumesAfterItsTimeOut) {
-    texts.reserve(64);
     lua_register(script->GetState(), "Wait", [](lua_State* L) {
         return TScript::FromState(L)->WaitAndYield(L, static_cast<int>(lua_tonumber(L, 1)));
     });
@@ -96,7 +95,6 @@ TEST_F(TScriptFixture, WaitingResumesAfterItsTimeOut) {
 }
 
 TEST_F(TScriptFixture, SecondRunOfAFileDoesNotCompileItAgain) {
-    texts.reserve(64);
     AddFile("scripts/count.lua", "runs = (runs or 0) + 1");
     int before = TScriptCode::CompileCount();
     ASSERT_TRUE(script->RunScript("scripts/count.lua"));
@@ -106,7 +104,6 @@ TEST_F(TScriptFixture, SecondRunOfAFileDoesNotCompileItAgain) {
 }
 
 TEST_F(TScriptFixture, MissingBrokenAndFailingScripts) {
-    texts.reserve(64);
     AddFile("scripts/broken.lua", "this is not lua");
     AddFile("scripts/fails.lua", "error('boom')");
     EXPECT_FALSE(script->RunScript(""));
@@ -150,7 +147,6 @@ TEST_F(TScriptFixture, DumpTableIndentsNestedTables) {
 }
 
 TEST_F(TScriptFixture, ScriptsLoadThroughTheFileLayer) {
-    texts.reserve(64);
     AddFile("scripts/lib/helper.lua", "return { twice = function(x) return 2 * x end }");
     AddFile("scripts/data.lua", "loaded = (loaded or 0) + 1; return 'value'");
     ASSERT_TRUE(script->DoLuaString(R"(
@@ -167,7 +163,6 @@ TEST_F(TScriptFixture, ScriptsLoadThroughTheFileLayer) {
 }
 
 TEST_F(TScriptFixture, RequireTakesPathFormsModuleNamesAndTheScriptsLuaPath) {
-    texts.reserve(64);
     AddFile("scripts/lib/pathform.lua", "return { name = 'pathform' }");
     AddFile("extra/fromluapath.lua", "return 'found through LUA_PATH'");
     struct Case {
@@ -189,7 +184,6 @@ TEST_F(TScriptFixture, RequireTakesPathFormsModuleNamesAndTheScriptsLuaPath) {
 }
 
 TEST_F(TScriptFixture, CallsIntoAWaitingPlainScriptRunAtOnce) {
-    texts.reserve(64);
     AddFile("scripts/idle.lua", "return function() while true do coroutine.yield() end end");
     ASSERT_TRUE(script->RunScript("scripts/idle.lua"));
     ASSERT_TRUE(script->IsYielded());
@@ -204,7 +198,6 @@ TEST_F(TScriptFixture, CallsIntoAWaitingPlainScriptRunAtOnce) {
 }
 
 TEST_F(TScriptFixture, ThreadScriptsShareGlobalsAndRunTheirOwnCoroutines) {
-    texts.reserve(64);
     AddFile("anim/blink.lua", "return function() blinks = 1; coroutine.yield(); blinks = 2 end");
     std::shared_ptr<TScript> thread = script->NewThread();
     ASSERT_TRUE(thread->RunScript("anim/blink.lua"));
