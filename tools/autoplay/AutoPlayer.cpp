@@ -113,6 +113,12 @@ TAutoPlayResult TAutoPlayer::Play(const std::string& levelList, int level, uint3
     TPuzzleRules& rules = game->GetRules();
     TickUntilStill(*game, result);
     while (rules.GetState() != kStateOver && result.moves < maxMoves) {
+        if (ClickBonusBall(*game)) {
+            ++result.moves;
+            if (!TickUntilStill(*game, result))
+                break;
+            continue;
+        }
         TMove move = ChooseMove(*game);
         if (move.link < 0 || !MakeMove(*game, move, result))
             break;
@@ -171,7 +177,7 @@ bool TAutoPlayer::MakeMove(TGame& game, const TMove& move, TAutoPlayResult& resu
     const TLink& link = board.GetLink(move.link);
     SBall* held = nullptr;
     for (SBall* ball : link.balls)
-        if (game.FindLinkOfBall(ball) == move.link) {
+        if (game.FindLinkOfBall(ball) == move.link && !ball->IsBonus()) {
             held = ball;
             break;
         }
@@ -200,6 +206,20 @@ bool TAutoPlayer::MakeMove(TGame& game, const TMove& move, TAutoPlayResult& resu
     TPoint end = held->GetCorner();
     game.OnMouseUp(TPoint{end.x + offset.x, end.y + offset.y});
     return true;
+}
+
+bool TAutoPlayer::ClickBonusBall(TGame& game) {
+    for (SBall* ball : game.GetBoard().Balls()) {
+        if (!ball->IsBonus() || !ball->IsShown() || ball->IsTriggered() || ball->GetAlpha() < 1.0f)
+            continue;
+        TPoint centre{ball->GetCorner().x + ball->Width() / 2, ball->GetCorner().y + ball->Height() / 2};
+        game.OnMouseMove(centre);
+        game.OnMouseDown(centre);
+        game.OnMouseUp(centre);
+        // A ball that did nothing is left alone, so the player moves on instead of clicking it again.
+        return ball->IsTriggered() || game.GetRules().GetState() != kStateIdle;
+    }
+    return false;
 }
 
 bool TAutoPlayer::TickUntilStill(TGame& game, TAutoPlayResult& result) {

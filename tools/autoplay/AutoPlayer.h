@@ -1,7 +1,7 @@
 // TAutoPlayer: plays one level in a game window without a display. Before each move it looks at every way of
 // turning each link by whole slots, prefers the turn that makes a match of a colour the goals still need, then
 // any match, and otherwise turns a link at random; it makes the move with mouse events and ticks the window
-// until the board is still again.
+// until the board is still again. A bonus ball on the board is clicked first, as a player would (one move).
 #pragma once
 
 #include "game/puzzle/PuzzleRandom.h"
@@ -38,6 +38,8 @@ private:
     // Drags a ball of the link by `shift` slots, tick by tick, and lets go.
     bool MakeMove(TGame& game, const TMove& move, TAutoPlayResult& result);
     bool TickUntilStill(TGame& game, TAutoPlayResult& result);
+    // Clicks the first bonus ball that stands on the board; false when there is none or the click did nothing.
+    bool ClickBonusBall(TGame& game);
 
     TPuzzleRandom mRandom;
 };
