@@ -1,20 +1,45 @@
 -- The play screen: the game window with its goal panel, time bar, match2 tab, action-point bar, bonus column
 -- and captions, the score plate, the veil and the victory ribbon. The window itself puts the level's backdrop,
--- path and balls beneath these pieces and fills the panels and bars while the level is played.
+-- path and balls beneath these pieces and fills the panels and bars while the level is played. It shows a
+-- bonus's button while the action points pay for it, the strike button while the bar is full, the faded
+-- picture of every bonus the player owns and the one caption that names the next bonus to buy.
+local ink = Color(74, 42, 30)
+
+-- Button name, command sent to the game window.
 local kBonusButtons = {
-    { 'paint', 'game/button_paint_normal' },
-    { 'bomb', 'game/button_bomb_normal' },
-    { 'colorreleaser', 'game/button_colorreleaser_normal' },
-    { 'delimeter', 'game/button_delimeter_normal' },
-    { 'match2', 'game/button_match2_normal' },
+    { 'paint', 'randomcolor' },
+    { 'bomb', 'bomb' },
+    { 'colorreleaser', 'releasecolor' },
+    { 'delimeter', 'delimeter' },
+    { 'match2', 'match2' },
 }
+-- The captions in the order the window picks them: the first bonus not owned.
+local kCaptions = { 'caption_bomb', 'caption_delimeter', 'caption_colorreleaser', 'caption_paint', 'caption_match2' }
+
+local function BonusLooks(name)
+    return { 'game/button_' .. name .. '_normal', 'game/button_' .. name .. '_pressed',
+             'game/button_' .. name .. '_rollover' }
+end
 
 local function BonusColumn()
-    local entries = { name = 'bonuspanel', image = 'game/bonus_panel', x = 706, y = 110 }
+    local entries = { name = 'bonuspanel', image = 'game/bonus_panel', x = 682, y = 110 }
     for n = 1, table.getn(kBonusButtons) do
-        local bonus = kBonusButtons[n]
-        table.insert(entries, Bitmap { name = bonus[1] .. '_image', image = bonus[2],
-                                       x = 12, y = 16 + 68 * (n - 1), alpha = 0.2 })
+        local name, command = kBonusButtons[n][1], kBonusButtons[n][2]
+        local y = 16 + 68 * (n - 1)
+        table.insert(entries, Bitmap { name = name .. '_image', image = 'game/button_' .. name .. '_normal',
+                                       x = 12, y = y, alpha = 0.2 })
+        table.insert(entries, Button { name = name, x = 12, y = y, graphics = BonusLooks(name),
+                                       command = function() SendGameMessage(command) end })
+    end
+    return Bitmap(entries)
+end
+
+local function Captions()
+    local entries = { name = 'caption', image = 'game/caption', x = 540, y = 552 }
+    for n = 1, table.getn(kCaptions) do
+        table.insert(entries, Text { name = 'cap' .. (n - 1), label = kCaptions[n],
+                                     font = { 'fonts/bold.mvec', 15, ink }, x = 14, y = 0, w = 212, h = 40,
+                                     flags = kHAlignCenter + kVAlignCenter })
     end
     return Bitmap(entries)
 end
@@ -26,7 +51,8 @@ MakeDialog {
         icon_font_name = 'fonts/bold.mvec', icon_font_size = 18,
         score_font_name = 'fonts/bold.mvec', score_font_size = 26,
         music_minigame = { 4, 9, 14, 19 }, music_theme2 = { 2, 3, 7, 8, 12, 13, 17, 18 },
-        price_paint = 100, price_bomb = 100, price_colorreleaser = 100, price_delimeter = 100, price_match2 = 100,
+        -- Action points each bonus costs; the bar holds nine.
+        price_paint = 5, price_bomb = 7, price_colorreleaser = 7, price_delimeter = 8, price_match2 = 9,
 
         Bitmap { name = 'scores', image = 'game/score_panel', x = 20, y = 20 },
         Bitmap { name = 'panel', image = 'game/goal_panel', x = 250, y = 8 },
@@ -35,9 +61,12 @@ MakeDialog {
         Bitmap { name = 'match2timebararea', image = 'game/timepanel_m2', x = 800, y = 180,
             Window { name = 'match2timebar', x = 10, y = 46, w = 14, h = 200 } },
         Bitmap { name = 'approgress', image = 'game/approgress', x = 280, y = 548,
-            Window { name = 'approgressbar', x = 40, y = 14, w = 190, h = 16 } },
+            Window { name = 'approgressbar', x = 40, y = 14, w = 190, h = 16 },
+            Button { name = 'lightning', x = 0, y = 1, command = function() SendGameMessage('lightning') end,
+                     graphics = { 'game/button_strike_normal', 'game/button_strike_pressed',
+                                  'game/button_strike_rollover' } } },
         BonusColumn(),
-        Bitmap { name = 'caption', image = 'game/caption', x = 540, y = 552 },
+        Captions(),
         Bitmap { name = 'congratulations', image = 'game/congratulations', x = kCenter, y = 200 },
         Bitmap { name = 'backclouds', image = 'game/backclouds', x = 0, y = 0 },
     },

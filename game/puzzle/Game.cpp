@@ -12,12 +12,18 @@
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "graphics/render/Texture.h"
+#include "graphics/sprites/Sprite.h"
 #include "sound/Sound.h"
 #include "sound/SoundManager.h"
 
 namespace {
 
 constexpr const char* kReturnToMap = "SwapToModal('scripts/map.lua');";
+constexpr const char* kUndressSound = "audio/sfx/undress.ogg";
+// A falling cover speeds up by this much per tick and fades by this much.
+constexpr float kCoverFall = 0.1f;
+constexpr float kCoverFade = -0.015f;
 
 std::string PointText(TPoint p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
@@ -29,7 +35,7 @@ TWindow* TGame::Create() {
     return new TGame();
 }
 
-TGame::TGame() : mRules(mBoard, mLevel, *this) {
+TGame::TGame() : mRules(mBoard, mLevel, *this), mBonus(mBoard, mRules, mLevel, *this) {
     mLevel.timeLimit = kInitialTimeLeft;
     mRules.StartLevel(GetPuzzleProgress().GetScores());
 }
@@ -60,6 +66,7 @@ void TGame::Init(const TWindowStyle& style) {
     ScheduleAnimation(kTickMs, true, false, false);
     LoadLevel();
     InitFlow(style);
+    InitBonus();
 }
 
 bool TGame::LoadLevel() {
@@ -167,6 +174,8 @@ bool TGame::OnAnimate() {
     mRules.ScanAndClock();
     TimeBarStep();
     TimeTutorialStep();
+    Match2Step();
+    CoverStep();
     mRules.RecheckStep();
     mRules.OutcomeStep();
     bool running = true;
@@ -190,6 +199,7 @@ bool TGame::OnMouseUp(TPoint point) {
 }
 
 bool TGame::OnMouseMove(TPoint point) {
+    mCursorPoint = point;
     mRules.OnMouseMove(point);
     return true;
 }
@@ -233,10 +243,36 @@ void TGame::ShowCombo(int combo) {
     Effect("combo " + std::to_string(combo));
 }
 
+// A dropped cover tumbles down and fades, drifting sideways and turning.
 void TGame::DropCover(SBall* ball) {
     Effect("cover " + PointText(ball->GetCorner()));
+    const int spin = mRules.MainRandom().RandomIntNoRepeat(1, 3);
+    const int drift = mRules.MainRandom().RandomIntNoRepeat(0, 4);
+    PlayEffect(kUndressSound);
+    auto picture = GetTexture(ball->GetWearImage());
+    if (!picture)
+        return;
+    TFallingCover cover;
+    cover.sprite = CreateSprite(0);
+    auto face = CreateSprite(0, picture);
+    face->SetPosition(-static_cast<float>(picture->Width()) / 2.0f, -static_cast<float>(picture->Height()) / 2.0f);
+    cover.sprite->AddChild(face);
+    const TPoint centre = ball->GetCentre();
+    cover.sprite->SetPosition(static_cast<float>(centre.x), static_cast<float>(centre.y));
+    cover.velocity = TVec2{static_cast<float>(drift - 2), 3.0f};
+    cover.spin = static_cast<float>(spin) * 0.1f;
+    mCovers.push_back(std::move(cover));
 }
 
-void TGame::TriggerBonus(SBall* ball) {
-    Effect("bonus " + std::to_string(ball->GetKind()) + " " + PointText(ball->GetCorner()));
+// One tick of the falling covers; the faded ones go.
+void TGame::CoverStep() {
+    for (TFallingCover& cover : mCovers) {
+        TSprite& sprite = *cover.sprite;
+        sprite.SetAlpha(std::clamp(sprite.GetAlpha() + kCoverFade, 0.0f, 1.0f));
+        sprite.SetRotation(sprite.GetRotation() + cover.spin);
+        const TVec2 at = sprite.GetPosition();
+        sprite.SetPosition(at.x + cover.velocity.x, at.y + cover.velocity.y);
+        cover.velocity.y += kCoverFall;
+    }
+    std::erase_if(mCovers, [](const TFallingCover& cover) { return cover.sprite->GetAlpha() <= 0.0f; });
 }

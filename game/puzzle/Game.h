@@ -6,16 +6,23 @@
 
 #include "core/window/Window.h"
 #include "game/puzzle/Board.h"
+#include "game/puzzle/BonusRules.h"
 #include "game/puzzle/LevelSettings.h"
 #include "game/puzzle/PuzzleHost.h"
 #include "game/puzzle/PuzzleRules.h"
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 class SBall;
 class SGameLabel;
+class TAnimatedSprite;
+class TAnimatedTexture;
+class TSprite;
 class TImage;
+class TTexture;
 struct TLevelFile;
 
 class TGame : public TWindow, public TPuzzleHost {
@@ -37,11 +44,15 @@ public:
     bool OnMouseDown(TPoint point) override;
     bool OnMouseUp(TPoint point) override;
     bool OnMouseMove(TPoint point) override;
+    // The loose sprites over the board: the bonus flash, explosions and bolts, the bonus cursor.
+    void PostDraw() override;
     // The level's on-screen flow: panels and bars, Escape, the commands of its scripts.
     void PostChildrenInit(const TWindowStyle& style) override;
     bool OnKeyDown(int key, int modifiers) override;
-    // A command of the window's scripts ("quit", "restart", "dialogshown", the tutorial flags).
+    // A command of the window's scripts ("quit", "restart", "dialogshown", the tutorial flags, the bonuses).
     void SendGameMessage(const std::string& command);
+    // The bonus panel: the action-point bar and the buttons of the bonuses the player can pay for now.
+    void RefreshBonusPanel();
     // Puts every ball back to fade in with a new colour and starts the level's clock and counters afresh.
     void Restart();
     bool IsDialogShown() const { return mDialogShown; }
@@ -63,6 +74,7 @@ public:
 
     TBoard& GetBoard() { return mBoard; }
     TPuzzleRules& GetRules() { return mRules; }
+    TBonusRules& GetBonus() { return mBonus; }
     const TLevelSettings& GetLevel() const { return mLevel; }
     // The settings of play may be changed after loading (the level editor, tools and tests).
     TLevelSettings& GetLevel() { return mLevel; }
@@ -84,7 +96,13 @@ public:
     void ShowBallScore(TPoint centre, int points) override;
     void ShowCombo(int combo) override;
     void DropCover(SBall* ball) override;
-    void TriggerBonus(SBall* ball) override;
+    bool TriggerBonus(SBall* ball) override;
+    void ShowExplosion(TPoint centre) override;
+    void ShowBolt(TPoint from, TPoint to) override;
+    void ApplyCursor(int state, SBall* ball) override;
+    void MoveCursor(TPoint point) override;
+    void PickStretch(int link, int slot) override;
+    void OnFirstRefill() override;
     void OnVictory() override;
     void OnDefeat() override;
     void UpdateCounters() override;
@@ -107,9 +125,24 @@ private:
     void AddPicture(const std::string& name);
     void Effect(const std::string& line);
 
+    // Bonuses (GameBonus.cpp).
+    void InitBonus();
+    void InitBonusPanel(const TWindowStyle& style);
+    void SetBonusReady(const std::string& name, bool ready);
+    // A bonus command of the panel; false when the command is not one.
+    bool UseBonus(const std::string& command);
+    void EnterCursorMode(int mode);
+    void Match2Step();
+    void CoverStep();
+    // An idle sprite of a pool (its animation over), or a new one from the animation file.
+    std::shared_ptr<TAnimatedSprite> IdleSprite(std::vector<std::shared_ptr<TAnimatedSprite>>& pool,
+                                                const std::shared_ptr<TAnimatedTexture>& animation);
+    void PlaySprite(TAnimatedSprite& sprite);
+
     TBoard mBoard;
     TLevelSettings mLevel;
     TPuzzleRules mRules;
+    TBonusRules mBonus;
     bool mEditorMode = false;
     bool mRefused = false;
     bool mReturnedToMap = false;
@@ -126,6 +159,8 @@ private:
     bool mTutorialBallShown = false;
     bool mTutorialActiveBallShown = false;
     bool mTutorialTimeShown = false;
+    bool mTutorialPanelShown = false;
+    bool mPanelTutorialAsked = false;
     bool mHasTrophy10 = false;
     bool mHasTrophy100 = false;
     bool mTickSoundOn = false;
@@ -142,4 +177,25 @@ private:
     int mTimeBarHeight = 0;
     TImage* mApProgress = nullptr;
     int mApBarWidth = 0;
+
+    // Bonus panel.
+    bool mTutorialBonusPanelShown = false;
+    std::array<int, 5> mPrices{};
+    TImage* mMatch2Progress = nullptr;
+    TWindow* mMatch2Area = nullptr;
+    int mMatch2BarHeight = 0;
+    TPoint mCursorPoint;
+    std::array<std::shared_ptr<TTexture>, 3> mCursors;
+    std::shared_ptr<TAnimatedSprite> mBonusSprite;
+    std::shared_ptr<TAnimatedTexture> mExplosionAnimation;
+    std::shared_ptr<TAnimatedTexture> mBoltAnimation;
+    std::vector<std::shared_ptr<TAnimatedSprite>> mExplosions;
+    std::vector<std::shared_ptr<TAnimatedSprite>> mBolts;
+    // Covers knocked off balls, falling away.
+    struct TFallingCover {
+        std::shared_ptr<TSprite> sprite;
+        TVec2 velocity;
+        float spin = 0.0f;
+    };
+    std::vector<TFallingCover> mCovers;
 };

@@ -16,6 +16,9 @@
 #include "game/puzzle/GameLabel.h"
 #include "game/puzzle/LevelEnd.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "graphics/render/Texture.h"
+#include "graphics/sprites/AnimatedSprite.h"
+#include "graphics/sprites/AnimatedTexture.h"
 
 #include <algorithm>
 
@@ -32,6 +35,7 @@ constexpr const char* kPauseScript = "DoModal('scripts/pause.lua');";
 constexpr const char* kBackToMap = "SwapToModal('scripts/map.lua');";
 constexpr const char* kBallTutorial = "DisplayDialog { 'scripts/tutorial_ball.lua' };";
 constexpr const char* kTimeTutorial = "DisplayDialog { 'scripts/tutorial_time.lua' };";
+constexpr const char* kPanelTutorial = "DisplayDialog { 'scripts/tutorial_panel.lua' };";
 constexpr const char* kTimeUp =
     "DisplayDialog { 'scripts/leveldescription.lua', body = 'time_up',\ttitle = 'windowtitle'\t}; "
     "SwapToModal('scripts/map.lua');";
@@ -77,6 +81,7 @@ void TGame::InitFlow(const TWindowStyle& style) {
         mTutorialBallShown = app->GetTutorialShown(ETutorial::kBall);
         mTutorialActiveBallShown = app->GetTutorialShown(ETutorial::kActiveBall);
         mTutorialTimeShown = app->GetTutorialShown(ETutorial::kTime);
+        mTutorialPanelShown = app->GetTutorialShown(ETutorial::kPanel);
         mHasTrophy10 = app->GetTrophy(ETrophy::k10);
         mHasTrophy100 = app->GetTrophy(ETrophy::k100);
     }
@@ -154,6 +159,7 @@ void TGame::PostChildrenInit(const TWindowStyle& style) {
         mApProgress->SetSize(0, bar->Height());
         bar->AddChild(mApProgress, true);
     }
+    InitBonusPanel(style);
     // The balls above every panel.
     for (SBall* ball : mBoard.Balls())
         RaiseBall(ball);
@@ -188,8 +194,7 @@ void TGame::UpdateCounters() {
     }
     if (mScores)
         mScores->SetText(std::to_string(score));
-    if (mApProgress)
-        mApProgress->SetSize(mApBarWidth * std::clamp(mRules.GetApProgress(), 0, 9) / 9, mApProgress->Height());
+    RefreshBonusPanel();
 }
 
 bool TGame::IsCovered() const {
@@ -306,7 +311,9 @@ void TGame::SendGameMessage(const std::string& command) {
         if (app)
             app->SetTutorialShown(which, true);
     };
-    if (command == "quit") {
+    if (UseBonus(command)) {
+        // A bonus of the panel (GameBonus.cpp).
+    } else if (command == "quit") {
         ClosePauseMenu();
         RunScriptText(kBackToMap);
     } else if (command == "restart") {
@@ -323,13 +330,19 @@ void TGame::SendGameMessage(const std::string& command) {
     } else if (command == "tutorialtimeshown") {
         tutorial(mTutorialTimeShown, ETutorial::kTime);
     } else if (command == "tutorialpanelshown") {
-        if (app)
-            app->SetTutorialShown(ETutorial::kPanel, true);
+        tutorial(mTutorialPanelShown, ETutorial::kPanel);
     } else if (command == "tutorialbonuspanelshown") {
-        if (app)
-            app->SetTutorialShown(ETutorial::kBonusPanel, true);
+        tutorial(mTutorialBonusPanelShown, ETutorial::kBonusPanel);
     }
     UpdateCounters();
+}
+
+// The first balls that fall in explain the goal panel and the action-point bar, once per player.
+void TGame::OnFirstRefill() {
+    if (mTutorialPanelShown || mPanelTutorialAsked || mEditorMode)
+        return;
+    mPanelTutorialAsked = true;
+    RunScriptText(kPanelTutorial);
 }
 
 void TGame::OnVictory() {
@@ -395,6 +408,7 @@ void TGame::Restart() {
     mBoard.ReindexLinks();
     mRules.StartLevel(GetPuzzleProgress().GetScores());
     mRules.SetStarted(false);
+    mBonus.Reset();
     mDialogShown = false;
     mDescriptionAsked = false;
     mEndTicks = 0;

@@ -28,8 +28,12 @@ public:
     virtual void ShowCombo(int combo) {}
     // The cover of a ball drops away.
     virtual void DropCover(SBall* ball) {}
-    // A bonus ball was popped or clicked.
-    virtual void TriggerBonus(SBall* ball) {}
+    // A bonus ball was popped or clicked; true when it went off.
+    virtual bool TriggerBonus(SBall* ball) { return false; }
+    // A bomb's blast at a point (the bombed ball's centre).
+    virtual void ShowExplosion(TPoint centre) {}
+    // A lightning bolt from one ball's centre to the next one's.
+    virtual void ShowBolt(TPoint from, TPoint to) {}
     // A click in a bonus cursor state (5, 6, 7) on a ball.
     virtual void ApplyCursor(int state, SBall* ball) {}
     // The pointer moved in a cursor state or with a pending mode (the cursor picture follows it).

@@ -131,15 +131,12 @@ void TPuzzleRules::OnMouseDown(TPoint point) {
     }
     if (!ball)
         return;
+    // A click on a bonus ball sets it off instead of grabbing it; the ball remembers whether it went off.
     bool untriggeredBonus = ball->IsBonus() && !ball->IsTriggered();
-    if (mState == kStateIdle && !mHeldBall) {
-        if (untriggeredBonus)
-            mHost.TriggerBonus(ball);
-        else
-            Grab(ball, point);
-    } else if (untriggeredBonus) {
-        mHost.TriggerBonus(ball);
-    }
+    if (untriggeredBonus)
+        ball->SetTriggered(mHost.TriggerBonus(ball));
+    else if (mState == kStateIdle && !mHeldBall)
+        Grab(ball, point);
 }
 
 void TPuzzleRules::Grab(SBall* ball, TPoint point) {

@@ -77,6 +77,7 @@ public:
     int GetState() const { return mState; }
     void SetState(int state) { mState = state; }
     void SetPendingMode(int mode) { mPendingMode = mode; }
+    int GetPendingMode() const { return mPendingMode; }
     bool IsStarted() const { return mStarted; }
     void SetStarted(bool started) { mStarted = started; }
     bool IsEditorMode() const { return mEditorMode; }
@@ -87,15 +88,24 @@ public:
     TPoint GetDragTarget() const { return mDragTarget; }
     bool IsReleased() const { return mReleased; }
     void SetMatchTwo(bool on) { mMatchTwo = on; }
+    bool IsMatchTwo() const { return mMatchTwo; }
 
     // Counters.
     int GetScore() const { return mScore; }
+    void AddScore(int points) { mScore += points; }
     int GetCombo() const { return mCombo; }
     int GetMaxCombo() const { return mMaxCombo; }
     int GetBallScore(int colour) const { return mBallScore[colour]; }
+    // The points shown above every popped ball from now on (the bonuses show 100).
+    void SetBallScores(int points) { mBallScore.fill(points); }
     int GetApProgress() const { return mApProgress; }
     void SetApProgress(int value) { mApProgress = value; }
     int GetLevelAp() const { return mLevelAp; }
+    // Action points towards the panel and for the level alike.
+    void AddActionPoints(int points) {
+        mApProgress += points;
+        mLevelAp += points;
+    }
     int GetPopped(int kind) const { return mPopped[kind]; }
     int GetTimeLeft() const { return mTimeLeft; }
     void SetTimeLeft(int ms) { mTimeLeft = ms; }
@@ -103,7 +113,9 @@ public:
     bool IsWon() const { return mWon; }
     bool IsLost() const { return mLost; }
     bool IsRecheckSet() const { return mRecheck; }
+    void RequestRecheck() { mRecheck = true; }
     bool IsSettleRequested() const { return mSettleRequested; }
+    void RequestSettle() { mSettleRequested = true; }
     int GetSettleCursor() const { return mSettleCursor; }
     const std::vector<SBall*>& GetMatched() const { return mMatched; }
     // Where the first bonus ball was respawned (for its tutorial).

@@ -19,7 +19,7 @@ struct TGameFlowTest : TPuzzleFixture {
         app = std::make_unique<TGameApp>(nullptr, "::" + (scratch / "prefs.dat").string());
         app->CreateNewUser("Ann");
         app->SetLevelCount(6);
-        for (ETutorial t : {ETutorial::kBall, ETutorial::kActiveBall, ETutorial::kTime})
+        for (ETutorial t : {ETutorial::kBall, ETutorial::kActiveBall, ETutorial::kTime, ETutorial::kPanel})
             app->SetTutorialShown(t, true);
     }
     void TearDown() override {
@@ -203,6 +203,26 @@ TEST_F(TGameFlowTest, TrophiesAndTheLastLevelShapeTheEndOfLevelText) {
             EXPECT_TRUE(app->GetTrophy(ETrophy::kCompleted));
         }
     }
+}
+
+TEST_F(TGameFlowTest, TheFirstRefillExplainsThePanelOncePerPlayer) {
+    app->SetTutorialShown(ETutorial::kPanel, false);
+    Ready();
+    // One colour on a ring of four: every refill matches again, wave after wave.
+    game->GetLevel().goal = {1000, 0, 0, 0, 0, 0};
+    Rules().CheckMatches();
+    const std::string text = "DisplayDialog { 'scripts/tutorial_panel.lua' };";
+    for (int i = 0; i < 300; ++i) {
+        Tick();
+        // The tutorial's layer holds play until it is closed.
+        while (platform.Manager().GetTopModal() != game->GetModalParent())
+            platform.Manager().PopModal();
+    }
+    EXPECT_GE(Rules().GetPopped(0), 8);
+    const std::vector<std::string> scripts = Scripts();
+    EXPECT_EQ(std::count(scripts.begin(), scripts.end(), text), 1);
+    game->SendGameMessage("tutorialpanelshown");
+    EXPECT_TRUE(app->GetTutorialShown(ETutorial::kPanel));
 }
 
 } // namespace
