@@ -3,32 +3,32 @@
 -- path and balls beneath these pieces and fills the panels and bars while the level is played. It shows a
 -- bonus's button while the action points pay for it, the strike button while the bar is full, the faded
 -- picture of every bonus the player owns and the one caption that names the next bonus to buy.
-local ink = Color(74, 42, 30)
+local cream = Color(255, 244, 224)
 
--- Button name, command sent to the game window.
+-- Button name, command sent to the game window, the button's pictures (normal, pressed, rollover).
 local kBonusButtons = {
-    { 'paint', 'randomcolor' },
-    { 'bomb', 'bomb' },
-    { 'colorreleaser', 'releasecolor' },
-    { 'delimeter', 'delimeter' },
-    { 'match2', 'match2' },
+    { 'paint', 'randomcolor',
+      { 'game/button_paint_normal', 'game/button_paint_pressed', 'game/button_paint_rollover' } },
+    { 'bomb', 'bomb', { 'game/button_bomb_normal', 'game/button_bomb_pressed', 'game/button_bomb_rollover' } },
+    { 'colorreleaser', 'releasecolor',
+      { 'game/button_colorreleaser_normal', 'game/button_colorreleaser_pressed',
+        'game/button_colorreleaser_rollover' } },
+    { 'delimeter', 'delimeter',
+      { 'game/button_delimeter_normal', 'game/button_delimeter_pressed', 'game/button_delimeter_rollover' } },
+    { 'match2', 'match2',
+      { 'game/button_match2_normal', 'game/button_match2_pressed', 'game/button_match2_rollover' } },
 }
 -- The captions in the order the window picks them: the first bonus not owned.
 local kCaptions = { 'caption_bomb', 'caption_delimeter', 'caption_colorreleaser', 'caption_paint', 'caption_match2' }
 
-local function BonusLooks(name)
-    return { 'game/button_' .. name .. '_normal', 'game/button_' .. name .. '_pressed',
-             'game/button_' .. name .. '_rollover' }
-end
-
 local function BonusColumn()
     local entries = { name = 'bonuspanel', image = 'game/bonus_panel', x = 682, y = 110 }
     for n = 1, table.getn(kBonusButtons) do
-        local name, command = kBonusButtons[n][1], kBonusButtons[n][2]
+        local name, command, looks = kBonusButtons[n][1], kBonusButtons[n][2], kBonusButtons[n][3]
         local y = 16 + 68 * (n - 1)
-        table.insert(entries, Bitmap { name = name .. '_image', image = 'game/button_' .. name .. '_normal',
-                                       x = 12, y = y, alpha = 0.2 })
-        table.insert(entries, Button { name = name, x = 12, y = y, graphics = BonusLooks(name),
+        -- The faded picture of an owned bonus is its button's normal look.
+        table.insert(entries, Bitmap { name = name .. '_image', image = looks[1], x = 12, y = y, alpha = 0.2 })
+        table.insert(entries, Button { name = name, x = 12, y = y, graphics = looks,
                                        command = function() SendGameMessage(command) end })
     end
     return Bitmap(entries)
@@ -38,7 +38,7 @@ local function Captions()
     local entries = { name = 'caption', image = 'game/caption', x = 540, y = 552 }
     for n = 1, table.getn(kCaptions) do
         table.insert(entries, Text { name = 'cap' .. (n - 1), label = kCaptions[n],
-                                     font = { 'fonts/bold.mvec', 15, ink }, x = 14, y = 0, w = 212, h = 40,
+                                     font = { 'fonts/bold.mvec', 14, cream }, x = 6, y = 0, w = 228, h = 40,
                                      flags = kHAlignCenter + kVAlignCenter })
     end
     return Bitmap(entries)

@@ -200,6 +200,7 @@ bool TGame::OnMouseUp(TPoint point) {
 
 bool TGame::OnMouseMove(TPoint point) {
     mCursorPoint = point;
+    mCursorPlaced = true;
     mRules.OnMouseMove(point);
     return true;
 }

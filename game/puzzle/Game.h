@@ -185,6 +185,7 @@ private:
     TWindow* mMatch2Area = nullptr;
     int mMatch2BarHeight = 0;
     TPoint mCursorPoint;
+    bool mCursorPlaced = false;
     std::array<std::shared_ptr<TTexture>, 3> mCursors;
     std::shared_ptr<TAnimatedSprite> mBonusSprite;
     std::shared_ptr<TAnimatedTexture> mExplosionAnimation;

@@ -193,6 +193,8 @@ bool TGame::UseBonus(const std::string& command) {
 
 // A cursor mode starts at once on an idle board, otherwise as soon as the board is idle.
 void TGame::EnterCursorMode(int mode) {
+    // The picture waits for the pointer to come onto the board from the panel's button.
+    mCursorPlaced = false;
     if (mRules.GetState() == kStateIdle)
         mRules.SetState(mode);
     else
@@ -218,6 +220,7 @@ void TGame::ApplyCursor(int state, SBall* ball) {
 
 void TGame::MoveCursor(TPoint point) {
     mCursorPoint = point;
+    mCursorPlaced = true;
 }
 
 void TGame::PickStretch(int link, int slot) {
@@ -312,7 +315,7 @@ void TGame::PostDraw() {
     int mode = mRules.GetState();
     if (mode < kStateColourCursor || mode > kStateDelimeterCursor)
         mode = mRules.GetPendingMode();
-    if (mode >= kStateColourCursor && mode <= kStateDelimeterCursor)
+    if (mode >= kStateColourCursor && mode <= kStateDelimeterCursor && mCursorPlaced)
         if (const auto& cursor = mCursors[static_cast<size_t>(mode - kStateColourCursor)])
             cursor->DrawAt(static_cast<float>(screen.left + mCursorPoint.x + kCursorOffset),
                            static_cast<float>(screen.top + mCursorPoint.y + kCursorOffset));
