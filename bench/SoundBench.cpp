@@ -19,7 +19,7 @@
 
 namespace {
 
-const char* kMusic = "::assets/audio/music/theme1.ogg";
+const char* kMusic = "::assets/audio/music/gamemusic.ogg";
 const char* kEffect = "::assets/audio/sfx/combo_super.ogg";
 
 void EnterSourceTree() {
@@ -79,7 +79,7 @@ void BM_DecodeVorbisfile(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         OggVorbis_File file;
-        if (ov_fopen("assets/audio/music/theme1.ogg", &file) != 0) {
+        if (ov_fopen("assets/audio/music/gamemusic.ogg", &file) != 0) {
             state.SkipWithError("cannot open the music file");
             return;
         }

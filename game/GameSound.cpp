@@ -1,5 +1,8 @@
-// The game's sound effects go to the sound manager once it plays sounds; the name is kept for tests.
+// The game's sound effects by asset name, played through the sound manager; the last name is kept for tests.
 #include "game/GameSound.h"
+
+#include "sound/Sound.h"
+#include "sound/SoundManager.h"
 
 namespace {
 std::string gLastSound;
@@ -7,6 +10,8 @@ std::string gLastSound;
 
 void PlayGameSound(const std::string& name) {
     gLastSound = name;
+    if (auto sound = TSoundManager::GetSound(name))
+        sound->Play();
 }
 
 const std::string& LastGameSound() {

@@ -1,5 +1,5 @@
-// Playing the game's sound effects by asset name ("audio/sfx/x.ogg?group=1000"). Until the sound manager
-// can play sounds the request is only recorded; tests read the last one.
+// Playing the game's sound effects by asset name ("audio/sfx/x.ogg?group=1000") through the sound manager
+// (nothing is heard without one); tests read the last name asked for.
 #pragma once
 
 #include <string>

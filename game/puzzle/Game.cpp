@@ -67,6 +67,7 @@ void TGame::Init(const TWindowStyle& style) {
     LoadLevel();
     InitFlow(style);
     InitBonus();
+    InitSound(style);
 }
 
 bool TGame::LoadLevel() {
@@ -224,11 +225,17 @@ void TGame::RaiseBall(SBall* ball) {
     AddChild(ball, false);
 }
 
-// Sound effects play in the effects group.
+// Sound effects play in the effects group, each at most once per half second (a wave of pops sounds one pop).
 void TGame::PlayEffect(const std::string& file) {
     Effect("sound " + file);
-    if (auto sound = TSoundManager::GetSound(file, false, TSoundManager::kGroupEffects))
-        sound->Play();
+    auto holder = mEffects.find(file);
+    if (holder == mEffects.end()) {
+        if (auto sound = TSoundManager::GetSound(file, false, TSoundManager::kGroupEffects))
+            sound->Play();
+        return;
+    }
+    if (holder->second.Play())
+        Effect("heard " + file);
 }
 
 // The spinning stars of the particle pool start here once particle systems exist.

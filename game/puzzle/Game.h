@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/window/Window.h"
+#include "game/effects/ThrottledSound.h"
 #include "game/puzzle/Board.h"
 #include "game/puzzle/BonusRules.h"
 #include "game/puzzle/LevelSettings.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,9 @@ class TAnimatedSprite;
 class TAnimatedTexture;
 class TSprite;
 class TImage;
+class TSound;
+class TSoundInstance;
+class TWindowStyle;
 class TTexture;
 struct TLevelFile;
 
@@ -80,6 +85,10 @@ public:
     TLevelSettings& GetLevel() { return mLevel; }
     bool IsEditorMode() const { return mEditorMode; }
     bool IsRefused() const { return mRefused; }
+    // The music of a level: minigame music for the levels in the first list, the second theme for those in the
+    // second, the main theme otherwise.
+    static std::string ChooseMusic(int level, const std::vector<int>& minigameLevels,
+                                   const std::vector<int>& theme2Levels);
 
     // The level list to read instead of "levels.xml" (tools and tests); set before Init.
     void SetLevelList(const std::string& name) { mLevelList = name; }
@@ -123,6 +132,10 @@ private:
     void ShowWindow(TWindow* window, bool shown, bool onTop);
     void Refuse(const std::string& file, const std::string& fault);
     void AddPicture(const std::string& name);
+    // Sound: the effects behind their half-second holders, the looping tick, the music and the jingles.
+    void InitSound(const TWindowStyle& style);
+    void SetTickSound(bool on);
+    void EndMusic(const char* jingle);
     void Effect(const std::string& line);
 
     // Bonuses (GameBonus.cpp).
@@ -149,6 +162,11 @@ private:
     bool mSeeded = false;
     std::string mLevelList = "levels.xml";
     std::function<void(const std::string&)> mEffectListener;
+    std::map<std::string, SThrottledSound> mEffects;
+    std::shared_ptr<TSound> mTick;
+    std::shared_ptr<TSoundInstance> mTickPlay;
+    std::shared_ptr<TSound> mMusic;
+    std::shared_ptr<TSoundInstance> mMusicPlay;
 
     // Flow.
     bool mDialogShown = false;

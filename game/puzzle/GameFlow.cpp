@@ -31,6 +31,8 @@ constexpr int kBlinkTicks = 31;
 constexpr float kShortTime = 0.15f;
 constexpr float kTimeTutorialAt = 0.85f;
 
+constexpr const char* kVictoryJingle = "audio/music/victory.ogg";
+constexpr const char* kDefeatJingle = "audio/music/lose.ogg";
 constexpr const char* kPauseScript = "DoModal('scripts/pause.lua');";
 constexpr const char* kBackToMap = "SwapToModal('scripts/map.lua');";
 constexpr const char* kBallTutorial = "DisplayDialog { 'scripts/tutorial_ball.lua' };";
@@ -260,10 +262,7 @@ void TGame::TimeBarStep() {
     } else if (mTimeProgressRed) {
         SetShown(mTimeProgressRed, false);
     }
-    if (shortTime != mTickSoundOn) {
-        mTickSoundOn = shortTime;
-        Effect(shortTime ? "tick on" : "tick off");
-    }
+    SetTickSound(shortTime);
 }
 
 void TGame::TimeTutorialStep() {
@@ -347,8 +346,7 @@ void TGame::OnFirstRefill() {
 
 void TGame::OnVictory() {
     Effect("victory");
-    Effect("tick off");
-    mTickSoundOn = false;
+    EndMusic(kVictoryJingle);
     ShowWindow(mBackClouds, true, true);
     if (mBackClouds && mBackClouds->IsKindOf(&TImage::Create))
         static_cast<TImage*>(mBackClouds)->SetAlpha(0.0f);
@@ -358,8 +356,7 @@ void TGame::OnVictory() {
 
 void TGame::OnDefeat() {
     Effect("defeat");
-    Effect("tick off");
-    mTickSoundOn = false;
+    EndMusic(kDefeatJingle);
     ShowWindow(mBackClouds, true, true);
     if (mBackClouds && mBackClouds->IsKindOf(&TImage::Create))
         static_cast<TImage*>(mBackClouds)->SetAlpha(0.0f);

@@ -59,7 +59,7 @@ TEST(SdlDiskOutput, ShippedEffectAndStreamedMusicComeOutAsDecoded) {
     std::vector<int16_t> effect(effectData->PcmBytes() / 2);
     std::memcpy(effect.data(), effectData->Pcm(), effectData->PcmBytes());
     TOggDecoder musicDecoder;
-    ASSERT_TRUE(musicDecoder.OpenFile(OpenFile("::assets/audio/music/theme1.ogg", kFileReadBinary)));
+    ASSERT_TRUE(musicDecoder.OpenFile(OpenFile("::assets/audio/music/gamemusic.ogg", kFileReadBinary)));
     std::vector<int16_t> music(size_t(44100) * 2 * 2); // Its first 2 seconds
     ASSERT_EQ(musicDecoder.Read(music.data(), music.size() * 2), music.size() * 2);
 
@@ -70,7 +70,7 @@ TEST(SdlDiskOutput, ShippedEffectAndStreamedMusicComeOutAsDecoded) {
             GTEST_SKIP() << "SDL's disk audio driver is not available";
         }
         auto pop = TSoundManager::GetSound("::assets/audio/sfx/pop.ogg?group=1000");
-        auto theme = TSoundManager::GetSound("::assets/audio/music/theme1.ogg?group=1001", true);
+        auto theme = TSoundManager::GetSound("::assets/audio/music/gamemusic.ogg?group=1001", true);
         ASSERT_TRUE(pop && theme);
         auto popPlay = pop->Play();
         ASSERT_TRUE(popPlay);

@@ -225,4 +225,67 @@ TEST_F(TGameFlowTest, TheFirstRefillExplainsThePanelOncePerPlayer) {
     EXPECT_TRUE(app->GetTutorialShown(ETutorial::kPanel));
 }
 
+TEST_F(TGameFlowTest, TheLevelsMusicGivesWayToTheJingleOfItsEnd) {
+    struct TCase {
+        int level;
+        const char* music;
+    };
+    const std::vector<int> minigame{4, 9}, theme2{2, 4, 7};
+    for (TCase c : {TCase{4, "audio/music/minigamemusic.ogg"}, TCase{7, "audio/music/gamemusic2.ogg"},
+                    TCase{0, "audio/music/gamemusic.ogg"}})
+        EXPECT_EQ(TGame::ChooseMusic(c.level, minigame, theme2), c.music) << c.level;
+
+    Ready();
+    EXPECT_EQ(Count("music audio/music/gamemusic.ogg"), 1);
+    Rules().CheckMatches();
+    TickUntilScript();
+    EXPECT_EQ(Count("music audio/music/victory.ogg"), 1);
+    effects.clear();
+    Ready();
+    game->GetLevel().goal = {1000, 0, 0, 0, 0, 0};
+    Rules().SetTimeLeft(TGame::kTickMs);
+    TickUntilScript();
+    EXPECT_EQ(Count("music audio/music/lose.ogg"), 1);
+}
+
+TEST_F(TGameFlowTest, TheTickRunsOnlyWhileTimeIsShort) {
+    Ready();
+    game->GetLevel().goal = {1000, 0, 0, 0, 0, 0};
+    const int limit = Rules().GetTimeLimit();
+    Rules().SetTimeLeft(limit * 16 / 100);
+    Tick();
+    EXPECT_EQ(Count("tick on"), 0);
+    Rules().SetTimeLeft(limit * 14 / 100);
+    Tick();
+    EXPECT_EQ(Count("tick on"), 1);
+    Tick(10);
+    EXPECT_EQ(Count("tick on"), 1);
+    // Time given back silences it; the end of the level does too.
+    Rules().SetTimeLeft(limit / 2);
+    Tick();
+    EXPECT_EQ(Count("tick off"), 1);
+    Rules().SetTimeLeft(limit * 10 / 100);
+    Tick();
+    EXPECT_EQ(Count("tick on"), 2);
+    Rules().SetTimeLeft(TGame::kTickMs);
+    TickUntilScript();
+    EXPECT_EQ(Count("tick off"), 2);
+}
+
+TEST_F(TGameFlowTest, PopsWithinHalfASecondAreHeardAsOne) {
+    Ready();
+    std::vector<SBall*> balls = Board().Balls();
+    ASSERT_EQ(balls.size(), 4u);
+    Rules().PopBall(balls[0]);
+    Rules().PopBall(balls[1]);
+    EXPECT_EQ(Count("sound audio/sfx/pop.ogg"), 2);
+    EXPECT_EQ(Count("heard audio/sfx/pop.ogg"), 1);
+    platform.Advance(500);
+    Rules().PopBall(balls[2]);
+    EXPECT_EQ(Count("heard audio/sfx/pop.ogg"), 1);
+    platform.Advance(1);
+    Rules().PopBall(balls[3]);
+    EXPECT_EQ(Count("heard audio/sfx/pop.ogg"), 2);
+}
+
 } // namespace
