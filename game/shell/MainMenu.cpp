@@ -8,6 +8,7 @@
 #include "core/window/WindowManager.h"
 #include "game/GameApp.h"
 #include "game/shell/MainMenuScript.h"
+#include "graphics/render/Scoped2d.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
@@ -88,6 +89,12 @@ bool TMainMenu::OnAnimate() {
 }
 
 void TMainMenu::PostDraw() {
+    TRenderer* renderer = TRenderer::Current();
+    if (!renderer || !renderer->IsDrawing())
+        return;
+    TScoped2d scope(*renderer);
+    if (!renderer->Is2d())
+        return;
     const TRect screen = GetScreenRect();
     mClicks.Draw(static_cast<float>(screen.left), static_cast<float>(screen.top));
 }

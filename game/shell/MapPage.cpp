@@ -12,6 +12,7 @@
 #include "core/window/WindowStyle.h"
 #include "game/GameApp.h"
 #include "game/shell/MapPageScript.h"
+#include "graphics/render/Scoped2d.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
@@ -249,6 +250,12 @@ bool TMapPage::OnAnimate() {
 }
 
 void TMapPage::PostDraw() {
+    TRenderer* renderer = TRenderer::Current();
+    if (!renderer || !renderer->IsDrawing())
+        return;
+    TScoped2d scope(*renderer);
+    if (!renderer->Is2d())
+        return;
     const TRect screen = GetScreenRect();
     const float x = static_cast<float>(screen.left), y = static_cast<float>(screen.top);
     mClicks.Draw(x, y);

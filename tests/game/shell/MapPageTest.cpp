@@ -18,6 +18,7 @@
 #include "sound/SoundManager.h"
 #include "support/ControlsFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fs = std::filesystem;
@@ -343,6 +344,7 @@ TEST_F(TMapPageTest, TheMapAndMenuMusicLoopWhileTheirScreensLast) {
 TEST_F(TMapPageTest, ClicksSparkOnTheMapAndTheMainMenu) {
     for (const char* dialog : {"MapWindow { name = 'page', x = 0, y = 0, w = 800, h = 600 }",
                                "MainMenu { name = 'page', x = 0, y = 0, w = 800, h = 600 }"}) {
+        Top()->SetSize(800, 600);
         ASSERT_TRUE(Run(std::string("MakeDialog { ") + dialog + " }"));
         TWindow* page = Find("page");
         ASSERT_NE(page, nullptr);
@@ -355,6 +357,15 @@ TEST_F(TMapPageTest, ClicksSparkOnTheMapAndTheMainMenu) {
         for (int tick = 0; tick < 5; ++tick)
             page->OnAnimate();
         EXPECT_GT(pool.LiveCount(), 0) << dialog << ": sparks fly";
+        // Drawn in a frame of the window manager, inside the 2-D state the particles need.
+        platform.Display().ClearCalls();
+        platform.Manager().Invalidate();
+        platform.Manager().Render(true);
+        EXPECT_EQ(Log().find("outside a 2-D frame"), std::string::npos) << dialog;
+        EXPECT_GT(std::count_if(platform.Display().Calls().begin(), platform.Display().Calls().end(),
+                                [](const std::string& call) { return call.rfind("Draw ", 0) == 0; }),
+                  0)
+            << dialog;
         Clear();
     }
 }
