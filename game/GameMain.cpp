@@ -21,6 +21,7 @@
 #include "game/shell/CustomTextEdit.h"
 #include "game/shell/MainMenu.h"
 #include "game/shell/MapPage.h"
+#include "game/shell/StatisticsPage.h"
 #include "game/shell/Store.h"
 #include "graphics/render/Texture.h"
 
@@ -71,6 +72,7 @@ void GameMainCallback(TPlatform& platform) {
     platform.GetWindowManager().RegisterWindowType("BonusStore", &TStore::Create);
     platform.GetWindowManager().RegisterWindowType("MapWindow", &TMapPage::Create);
     platform.GetWindowManager().RegisterWindowType("Anim", &SAnimation::Create);
+    platform.GetWindowManager().RegisterWindowType("StatisticsPage", &TStatisticsPage::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())
