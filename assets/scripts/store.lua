@@ -3,15 +3,18 @@
 -- before it opens this file; the store takes a price off gMoney and then calls BuyBonus, which saves gMoney
 -- and the new grade. Only what the player can afford has a live buy button.
 --
--- Prices. A level pays in two parts: the level's own cash (the "cash" of its entry in levels.xml; the first
--- levels give 25 to 40) and, on the statistics page, 3 cash for every 2 seconds left on the clock. The first
--- levels run two to three minutes and a player who clears them well keeps about a minute: 90 cash. So a good
--- level brings 110 to 130 and a hurried one 40 to 60. The first bomb grade costs 300: a good player buys it
--- after about three levels, one who only scrapes through after five or six. Each bonus unlocks the next, which
--- costs a little more at grade 1, so that every couple of levels offers something new. The grades 2 and 3
--- roughly double and triple grade 1, and all fifteen grades together (about 8,700) ask for more than
--- forty-four well-played levels bring (about 6,000): there are choices to make, and the strongest grades are
--- rewards for playing fast.
+-- Prices. A won level pays in two parts: the level's own cash (its "cash" in levels.xml: 25 on the first two
+-- levels, rising by 5 every two levels to 50 on levels 10 and 11) and, on the statistics page, 3 cash for every
+-- 2 seconds left on the clock. The first three levels give 120, 120 and 130 seconds. A player who clears them
+-- well keeps 60 to 85 seconds (35 to 55 seconds of play at about five seconds of thought per move), which the
+-- statistics page turns into 90 to 130 cash: a good level brings 115 to 155, the first two 230 to 295 and the
+-- first three 345 to 440. So the first bomb grade costs 300: every good player buys it after the third level
+-- and not before (the very quickest are a few coins short after two), while one who scrapes through with 20
+-- or 30 seconds left (55 to 75 a level) needs five or six. Each bonus unlocks the next, which costs a little
+-- more at grade 1, so that every few levels offer something new. Grades 2 and 3 cost about twice and three
+-- times grade 1. Later levels run up to five minutes and pay 200 to 300 when played well, so forty-four good
+-- levels bring about 10,000, close to the 10,500 of all fifteen grades: a quick player owns nearly everything
+-- by the end, the others choose.
 --
 -- The price tables themselves (Bomb_1 … Match2_3) live in storeprices.lua, which the map reads too: its store
 -- entry glitters when the money reaches the next grade on offer.

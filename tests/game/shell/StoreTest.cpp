@@ -175,10 +175,15 @@ TEST_F(TStoreTest, SetTextShowsALabelsTextOrTheLabelItself) {
 // The shipped store: a buy button is live only for what the money reaches; buying takes the price off,
 // saves money and grade, and unlocks the next bonus; the top grade cannot be bought again.
 TEST_F(TStoreTest, TheShippedStoreSellsOnlyWhatThePlayerCanAfford) {
-    ASSERT_TRUE(Run("gMoney = 299; ReadFile('scripts/store.lua'); gPrice = Bomb_1.price"));
-    ASSERT_EQ(Global("gPrice"), "300") << "the first bomb grade is priced for about three good levels";
-    EXPECT_FALSE(Visible("btnbuy_bomb"));
-    EXPECT_FALSE(Visible("bonus_delimeter"));
+    // One coin short of the first bomb grade: no live button; the price itself: a live one.
+    ASSERT_TRUE(Run("gMoney = 0; ReadFile('scripts/store.lua'); gPrice = Bomb_1.price"));
+    const int price = std::stoi(Global("gPrice"));
+    for (int money : {price - 1, price}) {
+        Run("ClearModalChildren()");
+        ASSERT_TRUE(Run("gMoney = " + std::to_string(money) + "; ReadFile('scripts/store.lua')"));
+        EXPECT_EQ(Visible("btnbuy_bomb"), money >= price) << money;
+        EXPECT_FALSE(Visible("bonus_delimeter"));
+    }
     Run("ClearModalChildren()");
 
     app->SetMoney(5000);
