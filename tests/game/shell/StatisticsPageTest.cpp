@@ -167,10 +167,10 @@ TEST_F(TStatisticsPageTest, AfterTheMedalThePageStoresTheCashAndCloses) {
     ASSERT_TRUE(Medal().IsPlaying(-1));
     EXPECT_TRUE(Page()->OnAnimate());
     EXPECT_EQ(app->GetMoney(), 100); // Nothing is stored while the medal plays
-    // The medal runs on the program's clock and task list; once it has played the next tick closes.
+    // The medal runs in its layer's task list; once it has played the next tick closes.
     for (int i = 0; i < 100 && Medal().IsPlaying(-1); ++i) {
         platform.Advance(50);
-        platform.Tasks().Run(TTask::kIdlePass);
+        Top()->GetTaskList().Run(TTask::kIdlePass);
     }
     ASSERT_FALSE(Medal().IsPlaying(-1));
     EXPECT_FALSE(Page()->OnAnimate());
