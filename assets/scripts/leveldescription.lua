@@ -9,7 +9,7 @@ MakeDialog {
         Text { name = 'title', label = t.title or 'windowtitle', font = { 'fonts/bold.mvec', 28, dark },
                x = 0, y = 28, w = kMax, h = 40, flags = kHAlignCenter },
         Text { name = 'body', label = t.body or 'level0', font = { 'fonts/regular.mvec', 20, dark },
-               x = 40, y = 80, w = kMax, h = 150, flags = kHAlignCenter },
+               x = 40, y = 90, w = 440, h = 150, flags = kHAlignCenter },
         Button { name = 'ok', x = kCenter, y = 250, graphics = { 'ui/green_normal', 'ui/green_pressed', 'ui/green_rollover' },
                  command = function() SendGameMessage('dialogshown'); CloseWindow() end,
             Text { name = 'oklabel', label = 'description_ok', font = { 'fonts/bold.mvec', 20, white },
