@@ -32,10 +32,10 @@ TEST(SdlBackend, CloseBoxYieldsCloseAndTheWindowSurvives) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     close.window.windowID = 1;
     ASSERT_EQ(SDL_PushEvent(&close), 1);
-    // Under load the window system may still be sending its own events: wait up to three seconds.
+    // The window system may still be sending its own events first: read until the close arrives (the bound only
+    // ends a broken run; each read waits for input, so a loaded machine takes more reads, not fewer).
     bool sawClose = false;
-    const uint64_t deadline = backend.GetTicks() + 3000;
-    while (!sawClose && backend.GetTicks() < deadline) {
+    for (int reads = 0; !sawClose && reads < 20000; ++reads) {
         pump.GetEvent(event);
         sawClose = event.kind == kEventClose;
     }
