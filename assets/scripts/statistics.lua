@@ -33,8 +33,8 @@ MakeDialog {
             Text { name = 'hint', label = 'stats_hint', font = { 'fonts/regular.mvec', 16, kInk },
                    x = 40, y = 310, w = 440, h = 44, flags = kHAlignCenter + kVAlignCenter },
         },
-        -- The medal sits like a seal on the panel's upper right corner (its centre at the window's corner).
-        Anim { name = 'finalanim', source = 'anims/medal', x = 646, y = 116, w = 1, h = 1 },
+        -- The medal sits like a seal on the panel's upper right corner.
+        Anim { name = 'finalanim', source = 'anims/medal', x = 566, y = 44, w = 160, h = 160 },
     },
 }
 Pause(900)
