@@ -43,6 +43,7 @@ void TSdlDisplay::Shutdown() {
 void TSdlDisplay::DestroyContext() {
     mToken.reset();
     mTarget = nullptr;
+    mFrameClearPending = false;
     mBoundTexture = 0;
     mWhiteTexture = 0;
     if (mContext) {
@@ -204,13 +205,38 @@ bool TSdlDisplay::BeginFrame() {
         return false;
     SDL_GL_MakeCurrent(mWindow, mContext);
     UpdateViewport();
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, mDrawableW, mDrawableH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(mViewX, mViewY, mViewW, mViewH);
+    // The frame starts black; the clear waits for the first drawing so that a frame opening with Clear
+    // fills every pixel once.
+    mFrameClearPending = true;
     ApplyScissor();
     return true;
+}
+
+void TSdlDisplay::ClearFrameStart() {
+    if (!mFrameClearPending || mTarget)
+        return;
+    mFrameClearPending = false;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ApplyScissor();
+}
+
+void TSdlDisplay::ClearBars() {
+    const int right = mViewX + mViewW, top = mViewY + mViewH;
+    const int bars[4][4] = {{0, 0, mViewX, mDrawableH},
+                            {right, 0, mDrawableW - right, mDrawableH},
+                            {mViewX, 0, mViewW, mViewY},
+                            {mViewX, top, mViewW, mDrawableH - top}};
+    glClearColor(0, 0, 0, 1);
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0)
+            continue;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 }
 
 void TSdlDisplay::ApplyScissor() {
@@ -227,6 +253,11 @@ void TSdlDisplay::ApplyScissor() {
 void TSdlDisplay::Clear(uint32_t argb) {
     if (!mContext)
         return;
+    if (mFrameClearPending && !mTarget) {
+        // The picture is cleared below; only the letterbox bars still need the frame's black.
+        mFrameClearPending = false;
+        ClearBars();
+    }
     TRect all{0, 0, mTarget ? mTarget->Width() : mWidth, mTarget ? mTarget->Height() : mHeight};
     int r[4];
     ToGl(all, r);
@@ -245,6 +276,7 @@ void TSdlDisplay::FillRect(const TRect& rect, uint32_t argb) {
                   std::min(rect.bottom, limitH)};
     if (clipped.IsEmpty())
         return;
+    ClearFrameStart();
     int r[4];
     ToGl(clipped, r);
     if (r[2] <= 0 || r[3] <= 0)
@@ -257,13 +289,16 @@ void TSdlDisplay::FillRect(const TRect& rect, uint32_t argb) {
 }
 
 void TSdlDisplay::EndFrame() {
-    if (mContext)
-        SDL_GL_SwapWindow(mWindow);
+    if (!mContext)
+        return;
+    ClearFrameStart();
+    SDL_GL_SwapWindow(mWindow);
 }
 
 bool TSdlDisplay::ReadFrame(TPicture& picture) {
     if (!mContext || mViewW <= 0 || mViewH <= 0)
         return false;
+    ClearFrameStart(); // A frame that drew nothing reads back black
     std::vector<uint8_t> rgba(static_cast<size_t>(mViewW) * mViewH * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);

@@ -67,6 +67,10 @@ private:
     void ApplyTextureParameters();
     void ApplyTextureStage();
     void ApplyScissor();
+    // Clears the whole drawable to black when the frame has not been cleared yet.
+    void ClearFrameStart();
+    // Clears the letterbox bars around the picture to black.
+    void ClearBars();
     void LoadMatrices();
 
     SDL_Window* mWindow = nullptr;
@@ -95,6 +99,7 @@ private:
     bool mWrap = false;
     bool mIn2d = false;
     bool mScissorOn = false;
+    bool mFrameClearPending = false;
     TRect mScissor;
     float mMatrices[3][16];
     std::vector<TColorVertex> mScratch;

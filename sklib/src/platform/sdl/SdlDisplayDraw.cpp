@@ -40,6 +40,7 @@ EDrawResult TSdlDisplay::Draw(int primitive, const TVertexList& list, const uint
     GLenum mode = GL_POINTS;
     if (!mContext || !PrimitiveMode(primitive, mode) || !list.vertices || list.count <= 0)
         return EDrawResult::kFailed;
+    ClearFrameStart();
     while (glGetError() != GL_NO_ERROR) {
     }
     const auto* base = static_cast<const uint8_t*>(list.vertices);

@@ -46,6 +46,7 @@ bool TSdlDisplay::BeginRenderTarget(TDisplaySurface& surface) {
     GLuint framebuffer = gl->Framebuffer();
     if (!framebuffer)
         return false;
+    ClearFrameStart();
     mGl.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer);
     mTarget = gl;
     glViewport(0, 0, gl->Width(), gl->Height());
