@@ -10,6 +10,7 @@
 #include "graphics/text/TextBlock.h"
 #include "platform/PlatformBackend.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace graphicstest;
@@ -371,6 +372,55 @@ TEST_F(GlFixture, MarkedUpParagraph_DrawnAsOneQuad_MatchesStoredPicture_AndIsPai
     EXPECT_EQ(At(frames[0], at.x - 1, at.y - 1), 0xff1c3458u);
     EXPECT_EQ(At(frames[0], kWidth - 1, kHeight - 1), 0xff2f6b3au);
     ExpectMatchesGolden(frames[0], "text_paragraph", 2, kWidth * kHeight / 200);
+}
+
+TEST_F(GlFixture, LockThatOverwritesEverything_StartsFromTransparentBlack) {
+    auto texture = PatternTexture();
+    ASSERT_TRUE(texture);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(pixels, pitch, false));
+    EXPECT_EQ(pixels[10 * pitch + 20], 0u) << "no copy of the old pixels";
+    std::fill(pixels, pixels + static_cast<size_t>(pitch) * texture->Data().SurfaceHeight(), 0xff00ff00u);
+    texture->Unlock();
+    ASSERT_TRUE(texture->Lock(pixels, pitch));
+    EXPECT_EQ(pixels[10 * pitch + 20], 0xff00ff00u);
+    texture->Unlock();
+}
+
+TEST_F(GlFixture, ChangedText_LongThenShortThenLong_DrawsExactlyItsNewText) {
+    fixture::TFontFolder fonts;
+    fonts.CopyAsset("fonts/regular.mvec");
+    TTextStyle style;
+    style.font = "fonts/regular.mvec";
+    style.size = 16;
+    style.colour = 0xfff4f0e0u;
+    // One object changed in place against a fresh object per text; each is drawn as is and scaled up
+    // (filtering reads the texels next to the text's own).
+    TTextBlock changed("", 0, {0, 0}, style);
+    const char* texts[] = {"Score 1234567890 WWW", "7", "Level 42 of 99 MMMM", "ok"};
+    for (const char* text : texts) {
+        changed.SetText(text);
+        TTextBlock fresh(text, 0, {0, 0}, style);
+        for (float scale : {1.0f, 2.5f}) {
+            TDrawRecord record;
+            record.position = TVec2{4, 30};
+            record.scale = TVec2{scale, scale};
+            Begin(0xff1c3458u);
+            changed.Draw(*renderer, record);
+            TPicture reused = Finish();
+            Begin(0xff1c3458u);
+            fresh.Draw(*renderer, record);
+            TPicture expected = Finish();
+            int drawn = 0;
+            for (size_t i = 0; i < expected.pixels.size(); ++i) {
+                ASSERT_EQ(reused.pixels[i], expected.pixels[i])
+                    << "\"" << text << "\" at scale " << scale << ", pixel " << i % kWidth << "," << i / kWidth;
+                drawn += expected.pixels[i] != 0xff1c3458u;
+            }
+            EXPECT_GT(drawn, 10) << "\"" << text << "\" is drawn";
+        }
+    }
 }
 
 TEST_F(GlFixture, FullScreen_KeepsTheVirtualSizeAndTextures_AndMapsThePointerBack) {

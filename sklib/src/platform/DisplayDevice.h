@@ -68,7 +68,8 @@ public:
     virtual void BindTexture(TDisplaySurface* surface) = 0;
     virtual EDrawResult Draw(int primitive, const TVertexList& list, const uint16_t* indices, int indexCount) = 0;
 
-    // Surfaces: empty on failure; outOfMemory tells a memory shortage from other failures.
+    // Surfaces: empty on failure; outOfMemory tells a memory shortage from other failures. A new surface
+    // holds transparent black.
     virtual std::unique_ptr<TDisplaySurface> CreateSurface(int width, int height, unsigned flags,
                                                            bool& outOfMemory) = 0;
     // Makes the surface the drawing target until EndRenderTarget.

@@ -36,8 +36,9 @@ public:
     virtual int Width() const { return mData.Width(); }
     virtual int Height() const { return mData.Height(); }
 
-    // Pixel access: ARGB words, `pitch` words per row, until Unlock.
-    bool Lock(uint32_t*& pixels, int& pitch) { return mData.Lock(pixels, pitch); }
+    // Pixel access: ARGB words, `pitch` words per row, until Unlock; keepPixels false when every pixel
+    // will be overwritten.
+    bool Lock(uint32_t*& pixels, int& pitch, bool keepPixels = true) { return mData.Lock(pixels, pitch, keepPixels); }
     void Unlock() { mData.Unlock(); }
 
     TTextureData& Data() { return mData; }

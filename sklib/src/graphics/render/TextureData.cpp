@@ -150,7 +150,7 @@ bool TTextureData::CreateBlank(int width, int height) {
     mHeight = height;
     mFileName.clear();
     mMaskName.clear();
-    return Clear();
+    return true; // New surfaces hold transparent black
 }
 
 bool TTextureData::CreateSurface(int width, int height) {
@@ -218,8 +218,8 @@ bool TTextureData::Restore() {
     }
     if (mSurfaceWidth <= 0 || mSurfaceHeight <= 0)
         return false;
-    // A blank texture comes back blank.
-    if (!CreateSurface(mSurfaceWidth, mSurfaceHeight) || !Clear()) {
+    // A blank texture comes back blank (new surfaces hold transparent black).
+    if (!CreateSurface(mSurfaceWidth, mSurfaceHeight)) {
         Log("TDxTextureData::Restore: Failed to restore %dx%d texture (%d,%d)", mWidth, mHeight, mSurfaceWidth,
             mSurfaceHeight);
         if (TRenderer* renderer = TRenderer::Current())
@@ -273,13 +273,15 @@ bool TTextureData::Clear() {
     return mSurface && mSurface->Clear();
 }
 
-bool TTextureData::Lock(uint32_t*& pixels, int& pitch) {
+bool TTextureData::Lock(uint32_t*& pixels, int& pitch, bool keepPixels) {
     // Display memory cannot be mapped here: a shadow copy stands in and goes back on Unlock.
     if (!mSurface || mLocked)
         return false;
     if (TRenderer* renderer = TRenderer::Current())
         renderer->FlushBatch();
-    if (!mSurface->Download(mShadow))
+    if (!keepPixels)
+        mShadow.assign(static_cast<size_t>(mSurfaceWidth) * mSurfaceHeight, 0u);
+    else if (!mSurface->Download(mShadow))
         return false;
     mLocked = true;
     pixels = mShadow.data();
@@ -295,4 +297,22 @@ void TTextureData::Unlock() {
         mSurface->Upload(0, 0, mSurfaceWidth, mSurfaceHeight, mShadow.data(), mSurfaceWidth);
     mShadow.clear();
     mShadow.shrink_to_fit();
+}
+
+bool TTextureData::WritePixels(int x, int y, int width, int height, const uint32_t* pixels, int pitch) {
+    if (!mSurface || mLocked)
+        return false;
+    // Quads already batched with the old pixels are drawn first.
+    if (TRenderer* renderer = TRenderer::Current())
+        renderer->FlushBatch();
+    return mSurface->Upload(x, y, width, height, pixels, pitch);
+}
+
+bool TTextureData::ResizeBlank(int width, int height) {
+    if (!mSurface || !mFileName.empty() || width <= 0 || height <= 0 || width > mSurfaceWidth ||
+        height > mSurfaceHeight)
+        return false;
+    mWidth = width;
+    mHeight = height;
+    return true;
 }

@@ -43,7 +43,13 @@ public:
     bool CreateSurface(int width, int height);
     bool CopyRect(int x, int y, const TRect* rect, TTextureData& target);
     bool Clear();
-    bool Lock(uint32_t*& pixels, int& pitch);
+    // Pixel access until Unlock; a lock that will overwrite every pixel passes keepPixels false and gets
+    // transparent black instead of a copy of the surface.
+    bool Lock(uint32_t*& pixels, int& pitch, bool keepPixels = true);
+    // Writes width × height pixels (rows `pitch` words apart) at (x, y) of the surface.
+    bool WritePixels(int x, int y, int width, int height, const uint32_t* pixels, int pitch);
+    // Gives a blank picture a new size inside its surface; false when the surface is too small.
+    bool ResizeBlank(int width, int height);
     void Unlock();
 
     unsigned Flags() const { return mFlags; }

@@ -79,7 +79,7 @@ std::shared_ptr<TTexture> TSprite::GetDefaultTexture() {
         sDefaultTexture = CreateTexture(8, 8, true);
         uint32_t* pixels = nullptr;
         int pitch = 0;
-        if (sDefaultTexture && sDefaultTexture->Lock(pixels, pitch)) {
+        if (sDefaultTexture && sDefaultTexture->Lock(pixels, pitch, false)) {
             for (int y = 0; y < 8; ++y)
                 std::fill(pixels + y * pitch, pixels + y * pitch + 8, 0xffffffffu);
             sDefaultTexture->Unlock();

@@ -96,6 +96,12 @@ bool TSpriteTask::IsReady(int pass) {
     return !mPaused && TAnimTask::IsReady(pass);
 }
 
+int64_t TSpriteTask::TimeUntilReady() {
+    if (mFinished)
+        return 0;
+    return mPaused ? kNever : TAnimTask::TimeUntilReady();
+}
+
 bool TSpriteTask::Animate() {
     if (mFinished || !mThread)
         return false;

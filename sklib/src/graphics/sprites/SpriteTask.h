@@ -37,6 +37,7 @@ public:
     void KeepUntilStepEnds(std::shared_ptr<void> object) { mKeepAlive = std::move(object); }
 
     bool IsReady(int pass) override;
+    int64_t TimeUntilReady() override;
     bool Animate() override;
 
 private:

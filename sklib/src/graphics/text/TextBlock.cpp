@@ -30,20 +30,17 @@ void TTextBlock::SetStyle(const TTextStyle& style) {
     mDirty = true;
 }
 
-// Lays the text out and paints it into a fresh transparent picture.
+// Lays the text out and paints it into a transparent picture.
 void TTextBlock::Update() {
     if (!mDirty)
         return;
     mDirty = false;
     ++mBuildCount;
     mLayout.Layout(mText, mMaxWidth, mStyle);
-    TPicture picture;
     bool fixed = mTextureSize.x > 0 && mTextureSize.y > 0;
-    picture.width = fixed ? mTextureSize.x : std::max({1, mLayout.GetWidth(), mMaxWidth});
-    picture.height = fixed ? mTextureSize.y : std::max(1, mLayout.GetHeight());
-    picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-    TTextPainter::Paint(mLayout, picture);
-    mSurface.Upload(std::move(picture));
+    int width = fixed ? mTextureSize.x : std::max({1, mLayout.GetWidth(), mMaxWidth});
+    int height = fixed ? mTextureSize.y : std::max(1, mLayout.GetHeight());
+    TTextPainter::Paint(mLayout, mSurface.Repaint(width, height));
 }
 
 const std::vector<TTextLinePtr>& TTextBlock::GetLines() {

@@ -12,26 +12,36 @@ void TTextSurface::Upload(TPicture picture) {
     mStale = true;
 }
 
+TPicture& TTextSurface::Repaint(int width, int height) {
+    mPicture.width = std::max(width, 0);
+    mPicture.height = std::max(height, 0);
+    mPicture.pixels.assign(static_cast<size_t>(mPicture.width) * mPicture.height, 0u);
+    mStale = true;
+    return mPicture;
+}
+
 bool TTextSurface::Prepare() const {
-    if (mPicture.width <= 0 || mPicture.height <= 0)
+    const int width = mPicture.width, height = mPicture.height;
+    if (width <= 0 || height <= 0)
         return false;
-    if (!mTexture || mTexture->Width() != mPicture.width || mTexture->Height() != mPicture.height) {
-        mTexture = CreateTexture(mPicture.width, mPicture.height, true);
+    if (!mTexture || !mTexture->Data().Surface() || !mTexture->Data().ResizeBlank(width, height)) {
+        mTexture = CreateTexture(width, height, true);
         if (!mTexture)
             return false;
         mStale = true;
     }
-    if (!mStale && mFilledGeneration == mTexture->Data().SurfaceGeneration())
+    TTextureData& data = mTexture->Data();
+    if (!mStale && mFilledGeneration == data.SurfaceGeneration())
         return true;
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    if (!mTexture->Lock(pixels, pitch))
+    if (!data.WritePixels(0, 0, width, height, mPicture.pixels.data(), width))
         return false;
-    for (int y = 0; y < mPicture.height; ++y)
-        std::copy_n(&mPicture.pixels[static_cast<size_t>(y) * mPicture.width], mPicture.width,
-                    pixels + static_cast<size_t>(y) * pitch);
-    mTexture->Unlock();
-    mFilledGeneration = mTexture->Data().SurfaceGeneration();
+    const int right = std::min(width + 1, data.SurfaceWidth()), bottom = std::min(height + 1, data.SurfaceHeight());
+    mEdge.resize(static_cast<size_t>(std::max(data.SurfaceWidth(), data.SurfaceHeight())), 0u);
+    if (width < data.SurfaceWidth())
+        data.WritePixels(width, 0, 1, bottom, mEdge.data(), 1);
+    if (height < data.SurfaceHeight())
+        data.WritePixels(0, height, right, 1, mEdge.data(), right);
+    mFilledGeneration = data.SurfaceGeneration();
     mStale = false;
     return true;
 }
