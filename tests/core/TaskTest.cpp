@@ -269,4 +269,39 @@ TEST(PlatformTaskListTest, IdleWorkOfThePumpRunsTheTasks) {
     EXPECT_EQ(task->calls, 2);
 }
 
+TEST(PlatformTaskListTest, LoopSleepsUntilTheNextDueTaskAndRunsItOnTime) {
+    // Due time, whether the task is on the top layer (else the main list), and the most wake-ups allowed
+    // before it runs (the loop looks around at least every 50 ms).
+    struct TCase {
+        int64_t delay;
+        bool onLayer;
+        int wakeUps;
+    };
+    for (const TCase& c : {TCase{50, false, 2}, TCase{120, false, 4}, TCase{50, true, 2}, TCase{120, true, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.delay << " ms, " << (c.onLayer ? "layer" : "main list"));
+        THeadlessPlatform headless;
+        TPlatformEvent event;
+        headless.Platform().GetEvent(event);
+        headless.Manager().HandleEvent(event); // The first frame is drawn; the screen is still from here on.
+        auto task = std::make_shared<TCountingTask>();
+        int64_t ranAt = -1;
+        task->hook = [&](TCountingTask&) { ranAt = headless.Now(); };
+        task->keepGoing = false;
+        task->Schedule(c.delay, false, true, false);
+        const int64_t due = headless.Now() + c.delay;
+        if (c.onLayer)
+            headless.Manager().GetTopModal()->AddTask(task);
+        else
+            headless.Tasks().Add(task);
+        const int waitsBefore = headless.Backend().WaitCount();
+        for (int turn = 0; turn < 1000 && task->calls == 0; ++turn) {
+            headless.Platform().GetEvent(event);
+            headless.Manager().HandleEvent(event);
+        }
+        ASSERT_EQ(task->calls, 1);
+        EXPECT_EQ(ranAt, due) << "no later than due";
+        EXPECT_LE(headless.Backend().WaitCount() - waitsBefore, c.wakeUps);
+    }
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/PlatformBackend.h"
 #include "platform/VirtualKeys.h"
 
+#include <algorithm>
+
 namespace {
 TPlatformEvent Event(int kind, int data = 0, int x = 0, int y = 0, int modifiers = 0) {
     return TPlatformEvent{kind, data, x, y, modifiers};
@@ -132,7 +134,7 @@ void TEventPump::GetEvent(TPlatformEvent& event) {
     }
 
     mHost.RunIdleWork();
-    mBackend.WaitForInput(1);
+    mBackend.WaitForInput(std::max(mHost.IdleWaitMs(), 1));
     event = Event(kEventIdle);
 }
 

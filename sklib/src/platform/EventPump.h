@@ -26,6 +26,8 @@ public:
     virtual void PauseSound(bool pause) = 0;
     // Sound stream refills and due tasks, run when no message is waiting.
     virtual void RunIdleWork() = 0;
+    // How long the loop may wait for input before the next task, animation or frame is due.
+    virtual int IdleWaitMs() { return 1; }
     virtual bool IsRenderSuspended() = 0;
     virtual bool IgnoreMouseButtons() = 0;
     virtual void DisplaySettingsChanged() = 0;
@@ -37,7 +39,7 @@ public:
 
     TEventPump(TPlatformBackend& backend, TEventPumpHost& host);
 
-    // Fills the next event; never blocks longer than about 1 ms.
+    // Fills the next event; when nothing waits, sleeps until input comes or the host's next work is due.
     void GetEvent(TPlatformEvent& event);
 
     // Queues a quit message behind whatever is waiting.

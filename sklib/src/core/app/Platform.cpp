@@ -7,6 +7,7 @@
 #include "core/config/StringTable.h"
 #include "core/files/AssetManager.h"
 #include "core/tasks/TaskList.h"
+#include "core/window/ModalWindow.h"
 #include "core/window/Screen.h"
 #include "core/window/WindowManager.h"
 #include "graphics/render/Renderer.h"
@@ -14,6 +15,8 @@
 #include "platform/InstanceGuard.h"
 #include "platform/PlatformBackend.h"
 #include "sound/SoundManager.h"
+
+#include <algorithm>
 
 namespace {
 TPlatform* gCurrentPlatform = nullptr;
@@ -218,6 +221,25 @@ void TPlatform::RunIdleWork() {
         Log("Another copy was started; bringing this one to the front");
         mData.backend->RaiseWindow();
     }
+}
+
+// The loop sleeps until the next due task or frame; the sound thread and the single-instance check still get
+// a look at least this often.
+int TPlatform::IdleWaitMs() {
+    constexpr int64_t kLongestWaitMs = 50;
+    if (mData.automation && mData.automation->IsActive())
+        return 1; // Replays and screenshots keep their own timing
+    int64_t wait = kLongestWaitMs;
+    if (mData.taskList)
+        wait = std::min(wait, mData.taskList->TimeUntilReady());
+    if (TWindowManager* manager = mData.windowManager.get()) {
+        // A changed picture or a movie keeps the short wait; frames are paced by the window manager.
+        if (manager->IsDirty() || manager->IsRenderSuspended() || (mData.renderer && mData.renderer->IsFrameWanted()))
+            return 1;
+        if (TModalWindow* top = manager->GetTopModal())
+            wait = std::min(wait, top->GetTaskList().TimeUntilReady());
+    }
+    return static_cast<int>(std::max<int64_t>(wait, 1));
 }
 
 bool TPlatform::IsRenderSuspended() {

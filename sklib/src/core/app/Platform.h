@@ -28,7 +28,7 @@ public:
     TPlatform(const TPlatform&) = delete;
     TPlatform& operator=(const TPlatform&) = delete;
 
-    // Fills the next event; blocks for at most about 1 ms.
+    // Fills the next event; when nothing waits, sleeps until input comes or the next task or frame is due.
     void GetEvent(TPlatformEvent& event);
     void SetWindowTitle(const std::string& title);
     std::string GetWindowTitle() const;
@@ -80,6 +80,7 @@ private:
     TPoint MapPointer(TPoint client) override;
     void PauseSound(bool pause) override;
     void RunIdleWork() override;
+    int IdleWaitMs() override;
     bool IsRenderSuspended() override;
     bool IgnoreMouseButtons() override;
     void DisplaySettingsChanged() override;

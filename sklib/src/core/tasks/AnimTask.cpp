@@ -3,6 +3,8 @@
 
 #include "core/tasks/Clock.h"
 
+#include <algorithm>
+
 int64_t TAnimTask::Now() const {
     return mClock ? mClock->GetTime() : TClock::PlatformNow();
 }
@@ -12,6 +14,13 @@ bool TAnimTask::IsReady(int pass) {
     if (pass == kPaintPass)
         return mPaintPass;
     return mDue != kUnscheduled && Now() - mDue >= 0;
+}
+
+// A paused clock stands still until something resumes it, which wakes the loop anyway.
+int64_t TAnimTask::TimeUntilReady() {
+    if (mDue == kUnscheduled || (mClock && mClock->IsPaused()))
+        return kNever;
+    return std::max<int64_t>(mDue - Now(), 0);
 }
 
 void TAnimTask::Schedule(int64_t delay, bool repeat, bool restartFromNow, bool catchUp) {

@@ -15,6 +15,7 @@ public:
     static constexpr int64_t kStallMs = 1000;
 
     bool IsReady(int pass) override;
+    int64_t TimeUntilReady() override;
     bool Run() override;
     // The timed work; false ends the task.
     virtual bool Animate() = 0;

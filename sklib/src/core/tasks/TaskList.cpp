@@ -69,6 +69,14 @@ void TTaskList::Unlink(std::list<std::shared_ptr<TTask>>::iterator it) {
     keep->mRemovePending = false;
 }
 
+int64_t TTaskList::TimeUntilReady() const {
+    int64_t soonest = TTask::kNever;
+    for (const auto& task : mTasks)
+        if (!task->mRemovePending)
+            soonest = std::min(soonest, task->TimeUntilReady());
+    return soonest;
+}
+
 // Each ready task runs once; a task answering false is dropped at once, removals wait for the end.
 void TTaskList::Run(int pass) {
     if (mRunning)

@@ -26,6 +26,8 @@ public:
     void Run(int pass);
     // The idle pass of the event loop; the time is kept for inspection.
     void RunDue(uint64_t now);
+    // Milliseconds until the first of the tasks is ready for the idle pass (TTask::kNever when none will be).
+    int64_t TimeUntilReady() const;
 
     bool IsRunning() const { return mRunning; }
     size_t Size() const { return mTasks.size(); }

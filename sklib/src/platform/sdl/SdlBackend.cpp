@@ -135,8 +135,14 @@ bool TSdlBackend::PeekMessage(TSystemMessage& message) {
     return true;
 }
 
+// Sleeps until an event comes or the time is up; a pending hover shortens the wait to its own due time.
 void TSdlBackend::WaitForInput(int milliseconds) {
-    SDL_WaitEventTimeout(nullptr, milliseconds);
+    if (mHoverArmed && mPointerInside) {
+        uint64_t rested = GetTicks() - mRestSince;
+        uint64_t left = rested >= kHoverMs ? 0 : kHoverMs - rested;
+        milliseconds = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(milliseconds, 1)), left));
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(milliseconds, 1));
 }
 
 void TSdlBackend::SetMouseCapture(bool capture) {
