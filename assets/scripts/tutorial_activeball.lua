@@ -1,17 +1,3 @@
--- A tutorial page shown once per player: a short explanation and a button; closing it stores the flag.
-local dark = Color(74, 42, 30)
-local white = Color(255, 255, 255)
-
-MakeDialog {
-    Bitmap { name = 'tutorialpanel', image = 'ui/dialog_small', x = kCenter, y = 330,
-        Text { name = 'title', label = 'tutorial_title', font = { 'fonts/bold.mvec', 24, dark },
-               x = 0, y = 8, w = 420, h = 36, flags = kHAlignCenter + kVAlignCenter },
-        Text { name = 'body', label = 'tutorial_activeball', font = { 'fonts/regular.mvec', 20, dark },
-               x = 30, y = 64, w = 360, h = 110, flags = kHAlignCenter },
-        Button { name = 'ok', x = kCenter, y = 180, graphics = { 'ui/green_normal', 'ui/green_pressed', 'ui/green_rollover' },
-                 command = function() SendGameMessage('tutorialactiveballshown'); CloseWindow() end,
-            Text { name = 'oklabel', label = 'tutorial_ok', font = { 'fonts/bold.mvec', 20, white },
-                   x = 0, y = 0, w = 200, h = 52, flags = kHAlignCenter + kVAlignCenter } },
-    },
-}
-SetDefault('ok')
+-- The tutorial page about the active ball, shown once per player.
+ReadFile('scripts/lib_tutorial.lua')
+TutorialPage('activeball')

@@ -1,15 +1,3 @@
--- A tutorial page shown once per player: a short explanation and a button; closing it stores the flag.
-local dark = Color(74, 42, 30)
-local white = Color(255, 255, 255)
-
-MakeDialog {
-    Bitmap { name = 'tutorialpanel', image = 'ui/dialog_small', x = kCenter, y = 380,
-        Text { name = 'body', label = 'tutorial_bonuspanel', font = { 'fonts/regular.mvec', 20, dark },
-               x = 30, y = 30, w = 360, h = 130, flags = kHAlignCenter },
-        Button { name = 'ok', x = kCenter, y = 180, graphics = { 'ui/green_normal', 'ui/green_pressed', 'ui/green_rollover' },
-                 command = function() SendGameMessage('tutorialbonuspanelshown'); CloseWindow() end,
-            Text { name = 'oklabel', label = 'tutorial_ok', font = { 'fonts/bold.mvec', 20, white },
-                   x = 0, y = 0, w = 200, h = 52, flags = kHAlignCenter + kVAlignCenter } },
-    },
-}
-SetDefault('ok')
+-- The tutorial page about the bonus panel, shown once per player.
+ReadFile('scripts/lib_tutorial.lua')
+TutorialPage('bonuspanel')
