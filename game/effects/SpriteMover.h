@@ -50,7 +50,6 @@ public:
     const TMoverItem& Item(int i) const { return mItems[static_cast<size_t>(i)]; }
     std::vector<TMoverItem>& Items() { return mItems; }
 
-protected:
     // Draws the items under a parent record (a window's place on the screen).
     void DrawItems(const TDrawRecord& parent);
 

@@ -21,9 +21,11 @@ namespace {
 
 constexpr const char* kReturnToMap = "SwapToModal('scripts/map.lua');";
 constexpr const char* kUndressSound = "audio/sfx/undress.ogg";
-// A falling cover speeds up by this much per tick and fades by this much.
+// A falling cover speeds up by this much per tick and fades by this much; the cover mover takes one step of
+// a second's flight on every tick, so its velocities are pixels per tick.
 constexpr float kCoverFall = 0.1f;
 constexpr float kCoverFade = -0.015f;
+constexpr float kCoverStepMs = 1000.0f;
 
 std::string PointText(TPoint p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
@@ -176,7 +178,7 @@ bool TGame::OnAnimate() {
     TimeBarStep();
     TimeTutorialStep();
     Match2Step();
-    CoverStep();
+    MoverStep();
     mRules.RecheckStep();
     mRules.OutcomeStep();
     bool running = true;
@@ -260,7 +262,7 @@ void TGame::DropCover(SBall* ball) {
     auto picture = GetTexture(ball->GetWearImage());
     if (!picture)
         return;
-    TFallingCover cover;
+    TMoverItem cover;
     cover.sprite = CreateSprite(0);
     auto face = CreateSprite(0, picture);
     face->SetPosition(-static_cast<float>(picture->Width()) / 2.0f, -static_cast<float>(picture->Height()) / 2.0f);
@@ -268,19 +270,15 @@ void TGame::DropCover(SBall* ball) {
     const TPoint centre = ball->GetCentre();
     cover.sprite->SetPosition(static_cast<float>(centre.x), static_cast<float>(centre.y));
     cover.velocity = TVec2{static_cast<float>(drift - 2), 3.0f};
-    cover.spin = static_cast<float>(spin) * 0.1f;
-    mCovers.push_back(std::move(cover));
+    cover.acceleration = TVec2{0.0f, kCoverFall};
+    cover.rotationSpeed = static_cast<float>(spin) * 0.1f;
+    cover.alphaChange = kCoverFade;
+    cover.scaleFactor = 1.0f;
+    mCoverMover.Add(cover);
 }
 
-// One tick of the falling covers; the faded ones go.
-void TGame::CoverStep() {
-    for (TFallingCover& cover : mCovers) {
-        TSprite& sprite = *cover.sprite;
-        sprite.SetAlpha(std::clamp(sprite.GetAlpha() + kCoverFade, 0.0f, 1.0f));
-        sprite.SetRotation(sprite.GetRotation() + cover.spin);
-        const TVec2 at = sprite.GetPosition();
-        sprite.SetPosition(at.x + cover.velocity.x, at.y + cover.velocity.y);
-        cover.velocity.y += kCoverFall;
-    }
-    std::erase_if(mCovers, [](const TFallingCover& cover) { return cover.sprite->GetAlpha() <= 0.0f; });
+// Both movers follow the 20 ms tick, so covers and trophies fly at the same speed at any frame rate.
+void TGame::MoverStep() {
+    mCoverMover.Update(kCoverStepMs);
+    mTrophyMover.Update(static_cast<float>(kTickMs));
 }

@@ -6,6 +6,7 @@
 
 #include "core/window/Window.h"
 #include "game/effects/ThrottledSound.h"
+#include "game/effects/TrophyMover.h"
 #include "game/puzzle/Board.h"
 #include "game/puzzle/BonusRules.h"
 #include "game/puzzle/LevelSettings.h"
@@ -85,6 +86,9 @@ public:
     TLevelSettings& GetLevel() { return mLevel; }
     bool IsEditorMode() const { return mEditorMode; }
     bool IsRefused() const { return mRefused; }
+    // Covers knocked off balls, falling away; trophy pictures won during play, flying across the window.
+    const TSpriteMover& GetCoverMover() const { return mCoverMover; }
+    const TTrophyMover& GetTrophyMover() const { return mTrophyMover; }
     // The music of a level: minigame music for the levels in the first list, the second theme for those in the
     // second, the main theme otherwise.
     static std::string ChooseMusic(int level, const std::vector<int>& minigameLevels,
@@ -146,7 +150,11 @@ private:
     bool UseBonus(const std::string& command);
     void EnterCursorMode(int mode);
     void Match2Step();
-    void CoverStep();
+    // One tick of the falling covers and the flying trophies.
+    void MoverStep();
+    // The picture of a score trophy the player lacks, ready to fly; it flies when the score reaches it.
+    void PrepareTrophy(int index, bool owned, const std::string& picture);
+    void LaunchTrophy(int index);
     // An idle sprite of a pool (its animation over), or a new one from the animation file.
     std::shared_ptr<TAnimatedSprite> IdleSprite(std::vector<std::shared_ptr<TAnimatedSprite>>& pool,
                                                 const std::shared_ptr<TAnimatedTexture>& animation);
@@ -210,11 +218,8 @@ private:
     std::shared_ptr<TAnimatedTexture> mBoltAnimation;
     std::vector<std::shared_ptr<TAnimatedSprite>> mExplosions;
     std::vector<std::shared_ptr<TAnimatedSprite>> mBolts;
-    // Covers knocked off balls, falling away.
-    struct TFallingCover {
-        std::shared_ptr<TSprite> sprite;
-        TVec2 velocity;
-        float spin = 0.0f;
-    };
-    std::vector<TFallingCover> mCovers;
+    TSpriteMover mCoverMover;
+    TTrophyMover mTrophyMover;
+    // The pictures of the 100,000 and 1,000,000 point trophies, while they wait for their flight.
+    std::array<std::shared_ptr<TSprite>, 2> mTrophyPictures;
 };

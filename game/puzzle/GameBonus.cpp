@@ -306,8 +306,7 @@ void TGame::PostDraw() {
     origin.position = TVec2{static_cast<float>(screen.left), static_cast<float>(screen.top)};
     if (mBonusSprite && mBonusSprite->IsPlaying(0))
         mBonusSprite->DrawSprite(origin, 1);
-    for (const TFallingCover& cover : mCovers)
-        cover.sprite->DrawSprite(origin, 1);
+    mCoverMover.DrawItems(origin);
     for (const auto& pool : {&mExplosions, &mBolts})
         for (const auto& sprite : *pool)
             if (sprite->IsPlaying(0))
@@ -319,6 +318,7 @@ void TGame::PostDraw() {
         if (const auto& cursor = mCursors[static_cast<size_t>(mode - kStateColourCursor)])
             cursor->DrawAt(static_cast<float>(screen.left + mCursorPoint.x + kCursorOffset),
                            static_cast<float>(screen.top + mCursorPoint.y + kCursorOffset));
+    mTrophyMover.DrawItems(origin);
     if (began)
         renderer->End2d();
 }

@@ -87,6 +87,8 @@ void TGame::InitFlow(const TWindowStyle& style) {
         mHasTrophy10 = app->GetTrophy(ETrophy::k10);
         mHasTrophy100 = app->GetTrophy(ETrophy::k100);
     }
+    PrepareTrophy(0, mHasTrophy10, "tropheys/10000");
+    PrepareTrophy(1, mHasTrophy100, "tropheys/100000");
     if (TModalWindow* modal = GetModalParent())
         modal->SetFocusChild(this);
     // Play waits for the level description.
@@ -189,14 +191,34 @@ void TGame::UpdateCounters() {
     if (!mHasTrophy10 && score >= 100000) {
         mHasTrophy10 = true;
         Effect("trophy tropheys/10000");
+        LaunchTrophy(0);
     }
     if (!mHasTrophy100 && score >= 1000000) {
         mHasTrophy100 = true;
         Effect("trophy tropheys/100000");
+        LaunchTrophy(1);
     }
     if (mScores)
         mScores->SetText(std::to_string(score));
     RefreshBonusPanel();
+}
+
+// A picture that does not load still flies, and draws nothing.
+void TGame::PrepareTrophy(int index, bool owned, const std::string& picture) {
+    auto& sprite = mTrophyPictures[static_cast<size_t>(index)];
+    sprite.reset();
+    if (owned)
+        return;
+    sprite = CreateSprite(0, GetTexture(picture));
+    sprite->SetPosition(TTrophyMover::kStart.x, TTrophyMover::kStart.y);
+    sprite->SetAlpha(TTrophyMover::kStartAlpha);
+}
+
+void TGame::LaunchTrophy(int index) {
+    auto& sprite = mTrophyPictures[static_cast<size_t>(index)];
+    if (sprite)
+        mTrophyMover.Launch(std::move(sprite));
+    sprite.reset();
 }
 
 bool TGame::IsCovered() const {

@@ -3,8 +3,10 @@
 #include "PuzzleFixture.h"
 #include "core/window/Image.h"
 #include "game/GameApp.h"
+#include "graphics/sprites/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -366,6 +368,46 @@ TEST_F(TBonusTest, EachBonusBallGoesOffOnceWhenClicked) {
                                 return l.starts_with("bolt " + std::to_string(from.x) + " " + std::to_string(from.y));
                             }),
               1);
+}
+
+TEST_F(TBonusTest, ADroppedCoverTumblesDownFadingAndLeavesTheMover) {
+    Ready();
+    SBall* dressed = BallOnSlot(kRing, 0);
+    dressed->SetWearImage("::" SKERRY_SOURCE_DIR "/assets/balls/wear/ice");
+    dressed->SetDressed(true);
+    const TPoint centre = dressed->GetCentre();
+    // A cover without a picture to drop is taken off all the same, and nothing falls.
+    SBall* bare = BallOnSlot(kRing, 1);
+    bare->SetWearImage("balls/wear/none");
+    bare->SetDressed(true);
+    BallOnSlot(kLine, 9)->SetKind(TBonusRules::kUndressBall);
+    Press(SlotCentre(kLine, 9));
+    EXPECT_FALSE(dressed->IsDressed());
+    EXPECT_FALSE(bare->IsDressed());
+    const TSpriteMover& covers = game->GetCoverMover();
+    ASSERT_EQ(covers.Count(), 1);
+    const TSprite& cover = *covers.Item(0).sprite;
+    EXPECT_FLOAT_EQ(cover.GetPosition().x, static_cast<float>(centre.x));
+    EXPECT_FLOAT_EQ(cover.GetPosition().y, static_cast<float>(centre.y));
+
+    // Three pixels down on the first tick, a tenth of a pixel faster on each after; it drifts at most two
+    // pixels a tick sideways and fades by 0.015 a tick.
+    float lastY = cover.GetPosition().y, lastSpeed = 0.0f, lastAlpha = cover.GetAlpha();
+    for (int tick = 1; tick <= 66; ++tick) {
+        Tick();
+        const float y = cover.GetPosition().y, speed = y - lastY;
+        EXPECT_NEAR(speed, tick == 1 ? 3.0f : lastSpeed + 0.1f, 0.001f) << "tick " << tick;
+        EXPECT_NEAR(cover.GetAlpha(), lastAlpha - 0.015f, 0.0001f) << "tick " << tick;
+        EXPECT_LE(std::abs(cover.GetPosition().x - static_cast<float>(centre.x)), 2.0f * static_cast<float>(tick));
+        lastY = y, lastSpeed = speed, lastAlpha = cover.GetAlpha();
+    }
+    EXPECT_GT(cover.GetPosition().y, static_cast<float>(centre.y) + 400.0f) << "fallen well below its ball";
+    // Faded out on tick 67; the mover lets it go at its next sweep, within a hundred ticks.
+    Tick();
+    EXPECT_FLOAT_EQ(cover.GetAlpha(), 0.0f);
+    for (int tick = 0; tick < TSpriteMover::kSweepPeriod && covers.Count() > 0; ++tick)
+        Tick();
+    EXPECT_EQ(covers.Count(), 0);
 }
 
 TEST_F(TBonusTest, ABombBallCaughtInABlastGoesOffItselfOnce) {

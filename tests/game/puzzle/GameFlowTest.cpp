@@ -5,6 +5,7 @@
 #include "game/GameApp.h"
 #include "game/puzzle/LevelEnd.h"
 #include "game/puzzle/LevelResult.h"
+#include "graphics/sprites/Sprite.h"
 
 #include <memory>
 
@@ -202,6 +203,48 @@ TEST_F(TGameFlowTest, TrophiesAndTheLastLevelShapeTheEndOfLevelText) {
         if (c.level == 5) {
             EXPECT_TRUE(app->GetTrophy(ETrophy::kCompleted));
         }
+    }
+}
+
+TEST_F(TGameFlowTest, AScoreTrophyFliesOnceWhenTheScoreFirstReachesIt) {
+    struct TCase {
+        bool owns10;
+        int score;
+        std::vector<std::string> flights;
+    };
+    const TCase cases[] = {
+        {false, 99999, {}},
+        {false, 100000, {"trophy tropheys/10000"}},
+        {true, 100000, {}},
+        {false, 1000000, {"trophy tropheys/10000", "trophy tropheys/100000"}},
+    };
+    for (const TCase& c : cases) {
+        app->SetTrophy(ETrophy::k10, c.owns10);
+        Ready();
+        effects.clear();
+        Rules().AddScore(c.score);
+        game->UpdateCounters();
+        game->UpdateCounters();
+        std::vector<std::string> flights;
+        for (const std::string& line : effects)
+            if (line.starts_with("trophy "))
+                flights.push_back(line);
+        EXPECT_EQ(flights, c.flights) << c.score;
+        const TTrophyMover& mover = game->GetTrophyMover();
+        ASSERT_EQ(mover.Count(), static_cast<int>(c.flights.size())) << c.score;
+        if (c.flights.empty())
+            continue;
+        // The flight starts at the lower right and goes up and to the left on the window's tick.
+        const TSprite& picture = *mover.Item(0).sprite;
+        EXPECT_FLOAT_EQ(picture.GetPosition().x, 750.0f);
+        EXPECT_FLOAT_EQ(picture.GetAlpha(), 0.01f);
+        Tick(25);
+        EXPECT_LT(picture.GetPosition().x, 700.0f);
+        EXPECT_LT(picture.GetPosition().y, 550.0f);
+        EXPECT_GT(picture.GetAlpha(), 0.2f);
+        // About four seconds of flight, then gone at the mover's next sweep.
+        Tick(275);
+        EXPECT_EQ(mover.Count(), 0) << "gone once faded out";
     }
 }
 
