@@ -3,8 +3,8 @@
 -- faded by its window's style.
 MakeDialog {
     Bitmap { name = 'backdrop', image = 'backgrounds/title', x = 0, y = 0 },
-    Sprites { name = 'spinner', anim = 'anims/demo/spinner', x = 168, y = 268 },
-    Sprites { name = 'turned', anim = 'anims/demo/spinner', x = 352, y = 252, scale = 1.5, rotate = 30, alpha = 0.6,
+    Sprites { name = 'spinner', anim = 'anim/demo/spinner', x = 168, y = 268 },
+    Sprites { name = 'turned', anim = 'anim/demo/spinner', x = 352, y = 252, scale = 1.5, rotate = 30, alpha = 0.6,
               hflip = true },
-    Sprites { name = 'ball', anim = 'anims/demo/ball', x = 576, y = 276 },
+    Sprites { name = 'ball', anim = 'anim/demo/ball', x = 576, y = 276 },
 }

@@ -34,7 +34,7 @@ MakeDialog {
                    x = 40, y = 310, w = 440, h = 44, flags = kHAlignCenter + kVAlignCenter },
         },
         -- The medal sits like a seal on the panel's upper right corner.
-        Anim { name = 'finalanim', source = 'anims/medal', x = 566, y = 44, w = 160, h = 160 },
+        Anim { name = 'finalanim', source = 'anim/medal', x = 566, y = 44, w = 160, h = 160 },
     },
 }
 Pause(900)

@@ -464,7 +464,7 @@ TEST_F(TMapPageTest, CloudsDriftAtTheirSpeedsAndComeBackFromTheLeft) {
 }
 
 TEST_F(TMapPageTest, TheAnimWindowPlaysItsSourceOnItsLayersClock) {
-    ASSERT_TRUE(Run("MakeDialog { Anim { name = 'spin', source = 'anims/demo/spinner.xml', x = 40, y = 50 }, "
+    ASSERT_TRUE(Run("MakeDialog { Anim { name = 'spin', source = 'anim/demo/spinner.xml', x = 40, y = 50 }, "
                     "Anim { name = 'empty', x = 0, y = 0 } }"));
     auto* spin = FindAs<SAnimation>("spin");
     ASSERT_NE(spin, nullptr);

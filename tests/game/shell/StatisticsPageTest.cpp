@@ -21,7 +21,7 @@ constexpr char kPage[] = R"(
         Text { name = 'totalscores', label = '#', x = 0, y = 40, w = 100, h = 20 },
         Text { name = 'levelcash', label = '#', x = 0, y = 60, w = 100, h = 20 },
         Text { name = 'totalcash', label = '#', x = 0, y = 80, w = 100, h = 20 },
-        Anim { name = 'finalanim', source = 'anims/medal', x = 300, y = 300 } } })";
+        Anim { name = 'finalanim', source = 'anim/medal', x = 300, y = 300 } } })";
 
 class TStatisticsPageTest : public TShellFixture {
 public:
