@@ -4,6 +4,7 @@
 #include "core/app/Platform.h"
 #include "core/base/Log.h"
 #include "core/bindings/WindowScript.h"
+#include "core/config/Config.h"
 #include "core/files/XmlNode.h"
 #include "core/window/Image.h"
 #include "core/window/ScriptBindings.h"
@@ -16,6 +17,8 @@
 #include "graphics/sprites/Sprite.h"
 #include "sound/Sound.h"
 #include "sound/SoundManager.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -56,15 +59,31 @@ void TGame::SetSeeds(uint32_t main, uint32_t refill) {
     mSeeded = true;
 }
 
+// A "puzzleseed" setting makes every board of the run the same (replays and level testing); otherwise each game
+// draws its seeds from the engine's generator.
+void TGame::SeedFromSettings() {
+    const std::string fixed = GetConfig("puzzleseed");
+    if (!fixed.empty()) {
+        char* end = nullptr;
+        const unsigned long seed = std::strtoul(fixed.c_str(), &end, 10);
+        if (end && *end == '\0' && fixed[0] != '-') {
+            SetSeeds(static_cast<uint32_t>(seed), static_cast<uint32_t>(seed) * 2654435761u + 1);
+            return;
+        }
+        Log("ERROR: Setting puzzleseed '%s' is not a number; boards are drawn at random", fixed.c_str());
+    }
+    if (TPlatform* platform = GetPlatform()) {
+        mRules.MainRandom().Seed(platform->GetRandom());
+        mRules.RefillRandom().Seed(platform->GetRandom());
+    }
+}
+
 void TGame::Init(const TWindowStyle& style) {
     TWindow::Init(style);
     mEditorMode = style.GetBool("editormode", false);
     mRules.SetEditorMode(mEditorMode);
     if (!mSeeded)
-        if (TPlatform* platform = GetPlatform()) {
-            mRules.MainRandom().Seed(platform->GetRandom());
-            mRules.RefillRandom().Seed(platform->GetRandom());
-        }
+        SeedFromSettings();
     ScheduleAnimation(kTickMs, true, false, false);
     LoadLevel();
     InitFlow(style);

@@ -121,6 +121,8 @@ public:
     void UpdateCounters() override;
 
 private:
+    // The seeds the same way from the "puzzleseed" setting when it holds a number, else from the engine.
+    void SeedFromSettings();
     // Flow steps of the tick (GameFlow.cpp). False ends the tick before play.
     bool StartOfLevelStep();
     void AutoPauseStep();

@@ -204,10 +204,10 @@ void TGame::EnterCursorMode(int mode) {
 void TGame::ApplyCursor(int state, SBall* ball) {
     switch (state) {
     case kStateColourCursor:
-        mBonus.ReleaseColour(ball->GetKind(), mBonus.ReleaseLimit());
+        Log("Game: colour release popped %d balls", mBonus.ReleaseColour(ball->GetKind(), mBonus.ReleaseLimit()));
         break;
     case kStateBombCursor:
-        mBonus.Bomb(ball, mBonus.BombFactor());
+        Log("Game: the bomb popped %d balls", mBonus.Bomb(ball, mBonus.BombFactor()));
         break;
     case kStateDelimeterCursor:
         mBonus.DelimeterApply();

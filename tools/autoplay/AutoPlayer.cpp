@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int kTickLimit = 5000; // ticks a move may take to come to rest
+constexpr int kTickMs = 20;      // the window's tick
+constexpr int kPauseMs = 400;    // a replayed player's rest before each move
+// Replay event kinds of the program's event pump.
+constexpr int kLeftDown = 5, kLeftUp = 7, kMove = 8;
 
 class TLevelProgress : public TPuzzleProgress {
 public:
@@ -96,6 +100,7 @@ struct TSlotBoard {
 TAutoPlayResult TAutoPlayer::Play(const std::string& levelList, int level, uint32_t seed, int maxMoves) {
     TAutoPlayResult result;
     mRandom.Seed(seed);
+    mClockMs = 0;
     TLevelProgress progress(level);
     SetPuzzleProgress(&progress);
     auto game = std::make_unique<TGame>();
@@ -127,10 +132,8 @@ TAutoPlayResult TAutoPlayer::Play(const std::string& levelList, int level, uint3
             break;
     }
     // A win is declared on the tick after the last goal is met.
-    for (int i = 0; i < 3 && rules.GetState() != kStateOver; ++i) {
-        game->OnAnimate();
-        ++result.ticks;
-    }
+    for (int i = 0; i < 3 && rules.GetState() != kStateOver; ++i)
+        Tick(*game, result);
     result.won = rules.IsWon();
     result.score = rules.GetScore();
     result.maxCombo = rules.GetMaxCombo();
@@ -185,8 +188,9 @@ bool TAutoPlayer::MakeMove(TGame& game, const TMove& move, TAutoPlayResult& resu
         return false;
     TPoint grab{held->GetCorner().x + held->Width() / 2, held->GetCorner().y + held->Height() / 2};
     TPoint offset{grab.x - held->GetCorner().x, grab.y - held->GetCorner().y};
-    game.OnMouseMove(grab);
-    game.OnMouseDown(grab);
+    mClockMs += kPauseMs;
+    MouseMove(game, grab);
+    MouseDown(game, grab);
     TPuzzleRules& rules = game.GetRules();
     if (rules.GetHeldBall() != held)
         return false;
@@ -197,14 +201,12 @@ bool TAutoPlayer::MakeMove(TGame& game, const TMove& move, TAutoPlayResult& resu
     for (int done = 0; done != distance;) {
         done = std::abs(distance - done) <= 5 ? distance : done + step;
         TPoint target = link.path[((start + done) % length + length) % length];
-        game.OnMouseMove(TPoint{target.x + offset.x, target.y + offset.y});
-        for (int i = 0; i < 4 && rules.GetHeldIndex() != ((start + done) % length + length) % length; ++i) {
-            game.OnAnimate();
-            ++result.ticks;
-        }
+        MouseMove(game, TPoint{target.x + offset.x, target.y + offset.y});
+        for (int i = 0; i < 4 && rules.GetHeldIndex() != ((start + done) % length + length) % length; ++i)
+            Tick(game, result);
     }
     TPoint end = held->GetCorner();
-    game.OnMouseUp(TPoint{end.x + offset.x, end.y + offset.y});
+    MouseUp(game, TPoint{end.x + offset.x, end.y + offset.y});
     return true;
 }
 
@@ -213,9 +215,10 @@ bool TAutoPlayer::ClickBonusBall(TGame& game) {
         if (!ball->IsBonus() || !ball->IsShown() || ball->IsTriggered() || ball->GetAlpha() < 1.0f)
             continue;
         TPoint centre{ball->GetCorner().x + ball->Width() / 2, ball->GetCorner().y + ball->Height() / 2};
-        game.OnMouseMove(centre);
-        game.OnMouseDown(centre);
-        game.OnMouseUp(centre);
+        mClockMs += kPauseMs;
+        MouseMove(game, centre);
+        MouseDown(game, centre);
+        MouseUp(game, centre);
         // A ball that did nothing is left alone, so the player moves on instead of clicking it again.
         return ball->IsTriggered() || game.GetRules().GetState() != kStateIdle;
     }
@@ -229,8 +232,33 @@ bool TAutoPlayer::TickUntilStill(TGame& game, TAutoPlayResult& result) {
             return true;
         if (rules.GetState() == kStateIdle && !rules.IsSettleRequested() && !rules.IsRecheckSet())
             return true;
-        game.OnAnimate();
-        ++result.ticks;
+        Tick(game, result);
     }
     return false;
+}
+
+void TAutoPlayer::MouseMove(TGame& game, TPoint at) {
+    Record(kMove, at);
+    game.OnMouseMove(at);
+}
+
+void TAutoPlayer::MouseDown(TGame& game, TPoint at) {
+    Record(kLeftDown, at);
+    game.OnMouseDown(at);
+}
+
+void TAutoPlayer::MouseUp(TGame& game, TPoint at) {
+    Record(kLeftUp, at);
+    game.OnMouseUp(at);
+}
+
+void TAutoPlayer::Tick(TGame& game, TAutoPlayResult& result) {
+    game.OnAnimate();
+    ++result.ticks;
+    mClockMs += kTickMs;
+}
+
+void TAutoPlayer::Record(int kind, TPoint at) {
+    if (mTranscript)
+        std::fprintf(mTranscript, "%d %d 0 %d %d 0\n", mClockMs, kind, at.x, at.y);
 }

@@ -1,6 +1,7 @@
 // The game window's level flow driven tick by tick: the description before play, dialogs holding the clock,
 // Escape, victory booked through the application object with its script text, defeat, restart.
 #include "PuzzleFixture.h"
+#include "core/config/Config.h"
 #include "core/window/ModalWindow.h"
 #include "game/GameApp.h"
 #include "game/puzzle/LevelEnd.h"
@@ -332,3 +333,35 @@ TEST_F(TGameFlowTest, PopsWithinHalfASecondAreHeardAsOne) {
 }
 
 } // namespace
+
+// The "puzzleseed" setting deals the board the auto-player deals for that seed (replays rely on it); a value that
+// is not a number is named in the log and the board is dealt at random.
+TEST_F(TPuzzleFixture, ThePuzzleSeedSettingDealsTheAutoPlayersBoard) {
+    auto colours = [this](bool seeded, const std::string& setting) {
+        SetConfig("puzzleseed", setting);
+        progress.level = 1; // the two crossing rings
+        game = new TGame();
+        game->SetLevelList("::" + FixtureList());
+        if (seeded)
+            game->SetSeeds(7, 7u * 2654435761u + 1);
+        platform.Manager().GetTopModal()->AddChild(game, true);
+        TMapStyleSource source{{"name", "game"}, {"x", 0}, {"y", 0}, {"w", 800}, {"h", 600}};
+        game->Init(TWindowStyle(source));
+        std::vector<int> kinds;
+        for (SBall* ball : Board().Balls())
+            kinds.push_back(ball->GetKind());
+        delete game;
+        game = nullptr;
+        SetConfig("puzzleseed", "");
+        return kinds;
+    };
+    const std::vector<int> expected = colours(true, "");
+    ASSERT_GT(expected.size(), 6u);
+    EXPECT_EQ(colours(false, "7"), expected);
+    EXPECT_NE(colours(false, "8"), expected);
+    colours(false, "7x");
+    std::ifstream in(logPath);
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("Setting puzzleseed '7x' is not a number"), std::string::npos) << log.str();
+}
