@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -96,4 +97,36 @@ TEST(Automation, AReplayLeavesOutTheSystemsPointerButNotItsKeys) {
     // Without a replay the pointer comes through.
     TPumpFixture plain;
     EXPECT_EQ(plain.Send(move).kind, kEventMouseMove);
+}
+
+TEST(Automation, AReplayedActivityEventMovesTheFocusAsTheSystemsWould) {
+    TPumpFixture f;
+    TAutomation automation;
+    uint64_t now = 0;
+    automation.SetClock([&] { return now; });
+    automation.SetReplay({{100, {kEventActivity, 0, 0, 0, 0}}, {200, {kEventActivity, 1, 0, 0, 0}}});
+    f.pump.SetAutomation(&automation);
+    struct TStep {
+        uint64_t time;
+        int kind;
+        bool appActive;
+        const char* soundCall;
+    };
+    const TStep steps[] = {
+        {50, kEventIdle, true, nullptr},
+        {100, kEventActivity, false, "PauseSound"},
+        {150, kEventIdle, false, nullptr},
+        {200, kEventActivity, true, "ResumeSound"},
+    };
+    for (const TStep& step : steps) {
+        now = step.time;
+        f.host.calls.clear();
+        const TPlatformEvent event = f.Next();
+        EXPECT_EQ(event.kind, step.kind) << step.time;
+        EXPECT_EQ(f.pump.IsAppActive(), step.appActive) << step.time;
+        EXPECT_TRUE(f.pump.IsActive()) << "the window itself stays open, " << step.time;
+        if (step.soundCall)
+            EXPECT_NE(std::find(f.host.calls.begin(), f.host.calls.end(), step.soundCall), f.host.calls.end());
+    }
+    EXPECT_EQ(f.Next().kind, kEventIdle) << "the replayed event is not repeated as a pending one";
 }

@@ -112,6 +112,9 @@ void TEventPump::GetEvent(TPlatformEvent& event) {
             bool fullScreen = mEmbedded ? false : mHost.ToggleFullScreen();
             event = Event(kEventFullScreen, fullScreen ? 1 : 0);
         }
+        // A replayed activity event is the application losing (data 0) or regaining the focus.
+        if (event.kind == kEventActivity)
+            SetAppActive(event.data != 0);
         return;
     }
 
@@ -283,6 +286,18 @@ void TEventPump::SetActivity(bool active) {
     mHost.PauseSound(!active);
 }
 
+void TEventPump::SetAppActive(bool active) {
+    mAppActive = active;
+    mHost.PauseSound(!active);
+    // A full-screen display left in the background is restored when the application comes back.
+    if (!active && mHost.IsDisplayFullScreen())
+        mDisplayNeedsRestore = true;
+    if (active && mDisplayNeedsRestore) {
+        mDisplayNeedsRestore = false;
+        mHost.RestoreDisplay();
+    }
+}
+
 void TEventPump::WindowProcedure(const TSystemMessage& m) {
     using enum ESystemMessage;
     switch (m.type) {
@@ -297,16 +312,8 @@ void TEventPump::WindowProcedure(const TSystemMessage& m) {
         SetActivity(!m.minimised);
         break;
     case kActivateApp:
-        mAppActive = m.active;
+        SetAppActive(m.active);
         mPendingActivation = true;
-        mHost.PauseSound(!m.active);
-        // A full-screen display left in the background is restored when the application comes back.
-        if (!m.active && mHost.IsDisplayFullScreen())
-            mDisplayNeedsRestore = true;
-        if (m.active && mDisplayNeedsRestore) {
-            mDisplayNeedsRestore = false;
-            mHost.RestoreDisplay();
-        }
         break;
     case kMouseActivate:
         if (!mEmbedded) {

@@ -73,6 +73,9 @@ private:
     TPlatformEvent TranslateMouseMove(const TSystemMessage& message);
     TPlatformEvent TranslateButton(const TSystemMessage& message);
     void SetActivity(bool active);
+    // The application gained or lost the focus: sound pauses in the background, and a full-screen display
+    // is restored on return.
+    void SetAppActive(bool active);
 
     TPlatformBackend& mBackend;
     TEventPumpHost& mHost;
