@@ -4,7 +4,8 @@
 # the main menu opens the map; level 0 is played to victory with the moves the auto-player finds on the same
 # board; the statistics page counts the time left into cash (a click pays the rest at once) and closes onto the
 # map, one point further; the store sells the first bomb grade; the next level is played until the bomb is
-# ready, the bomb is used on a ball; quit. The saved preferences hold the result; a second start keeps it.
+# ready, the bomb is used on a ball, and the clock runs out: back to the map, quit by the menu. The saved
+# preferences hold the result; a second start keeps it.
 source "$(dirname "$0")/lib.sh"
 export SKERRY_PLATFORM=null
 autoplay="$4/autoplay"
@@ -46,13 +47,19 @@ prefs set trophy5combo 1 0 >/dev/null
     read -r last _ _ x y _ < <(tail -n1 "$work/level1.moves")
     click $((43500 + last + 6000)) 724 222  # the bomb button
     click $((43500 + last + 8000)) "$x" "$y"  # the bomb on that ball
+    # Then the player stops: level 1's two minutes run out, "time is up" leads back to the map; menu, quit.
+    click 175000 400 384 # the time-up page's button
+    click 178000 90 34   # map: Menu
+    click 181000 400 412 # main menu: Quit
 } >"$work/campaign.replay"
 grep -q . "$work/level0.moves" || fail "the auto-player made no moves on level 0"
 grep -q '^0 .* 1/1 ' "$work/level0.table" || fail "the auto-player did not clear level 0: $(cat "$work/level0.table")"
 "$game" "options=puzzleseed=$seed" --replay="$work/campaign.replay" \
-    --quit-after=$(($(tail -n1 "$work/campaign.replay" | cut -d' ' -f1) + 3000)) || fail "exit code $?"
+    --quit-after=190000 || fail "exit code $?"
 ! grep -qi 'lua error' "$logfile" || fail "a script failed"
 grep -q ': Game: the bomb popped [1-9][0-9]* balls$' "$logfile" || fail "the bought bomb did not go off in level 1"
+grep -q ': Map: back to the main menu$' "$logfile" || fail "the lost level did not lead back to the map"
+grep -q ': Main menu: quit$' "$logfile" || fail "the program did not end by the main menu's quit button"
 
 # Level 0 booked: one point further on; its cash (level and time left) added to the 400; the bomb's price taken.
 check() { [ "$(prefs get "$1" 0)" = "$2" ] || fail "$1 is '$(prefs get "$1" 0)', expected $2 ($3)"; }
@@ -79,4 +86,4 @@ if [ -n "${DISPLAY:-}" ]; then
         cp "$work/$shot.png" "${TMPDIR:-/tmp}/campaign_$shot.png"
     done
 fi
-echo "ok: level 0 won by replayed moves, cash counted, the bomb bought in the store and used in level 1, kept"
+echo "ok: level 0 won by replayed moves, cash counted, a bomb bought and used in level 1, level 1 lost on time, kept"
