@@ -64,6 +64,8 @@ grep -q ': Main menu: quit$' "$logfile" || fail "the program did not end by the 
 # Level 0 booked: one point further on; its cash (level and time left) added to the 400; the bomb's price taken.
 check() { [ "$(prefs get "$1" 0)" = "$2" ] || fail "$1 is '$(prefs get "$1" 0)', expected $2 ($3)"; }
 check curlevel 1 "level 0 won"
+# The same moves on the same board: the score the auto-player made.
+check scores "$(awk '$1 == 0 { print $7 }' "$work/level0.table")" "the auto-player's score on that board"
 check bomb_grade 1 "the first bomb grade bought"
 check BonusUsed 1 "the bomb used once"
 money=$(prefs get money 0)
