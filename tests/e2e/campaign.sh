@@ -2,10 +2,11 @@
 # A player's first steps through the campaign, replayed on the headless platform with a fixed puzzle seed (time
 # advances only while the program waits, so the replay meets every screen and every board at the same point):
 # the main menu opens the map; level 0 is played to victory with the moves the auto-player finds on the same
-# board; the statistics page counts the time left into cash (a click pays the rest at once) and closes onto the
-# map, one point further; the store sells the first bomb grade; the next level is played until the bomb is
-# ready, the bomb is used on a ball, and the clock runs out: back to the map, quit by the menu. The saved
-# preferences hold the result; a second start keeps it.
+# board, which win the trophies for combos of three and five (their dialogs are closed); the statistics page
+# counts the time left into cash (a click pays the rest at once) and closes onto the map, one point further; the
+# store sells the first bomb grade; the next level is played until the bomb is ready, the bomb is used on a
+# ball, and the clock runs out: back to the map, quit by the menu. The saved preferences hold the result; a
+# second start keeps it.
 source "$(dirname "$0")/lib.sh"
 export SKERRY_PLATFORM=null
 autoplay="$4/autoplay"
@@ -27,8 +28,6 @@ prefs set curuser 0 >/dev/null
 prefs set money 400 0 >/dev/null
 # The tutorials that open in the middle of play would take the replayed moves' clicks: seen already.
 for tutorial in activeball time panel bonuspanel; do prefs set tutorial_$tutorial 1 0 >/dev/null; done
-prefs set trophy3combo 1 0 >/dev/null
-prefs set trophy5combo 1 0 >/dev/null
 
 {
     click 4000 400 276   # main menu: Play
@@ -36,26 +35,28 @@ prefs set trophy5combo 1 0 >/dev/null
     click 9000 400 384   # level description: Play
     click 11500 400 533  # the first tutorial: Got it
     moves 0 13000
-    click 28600 400 300  # statistics: pay the rest at once
-    click 34000 718 500  # map: the store entry
-    click 35500 640 142  # store: buy the bomb
-    click 37000 620 546  # store: back to the map
-    click 38500 420 562  # map: Play
-    click 41500 400 384  # level description: Play
-    moves 1 43500 2  # two moves fill the bar far enough for the bomb (price 7)
+    click 28600 400 406  # the trophy for a combo of three: Great!
+    click 29600 400 406  # the trophy for a combo of five: Great!
+    click 30600 400 300  # statistics: pay the rest at once
+    click 36000 718 500  # map: the store entry
+    click 37500 640 142  # store: buy the bomb
+    click 39000 620 546  # store: back to the map
+    click 40500 420 562  # map: Play
+    click 43500 400 384  # level description: Play
+    moves 1 45500 2      # two moves fill the bar far enough for the bomb (price 7)
     # The last move let go of a ball on a slot: the board refills every slot, so a ball stands there.
     read -r last _ _ x y _ < <(tail -n1 "$work/level1.moves")
-    click $((43500 + last + 6000)) 724 222  # the bomb button
-    click $((43500 + last + 8000)) "$x" "$y"  # the bomb on that ball
+    click $((45500 + last + 6000)) 724 222  # the bomb button
+    click $((45500 + last + 8000)) "$x" "$y"  # the bomb on that ball
     # Then the player stops: level 1's two minutes run out, "time is up" leads back to the map; menu, quit.
-    click 175000 400 384 # the time-up page's button
-    click 178000 90 34   # map: Menu
-    click 181000 400 412 # main menu: Quit
+    click 177000 400 384 # the time-up page's button
+    click 180000 90 34   # map: Menu
+    click 183000 400 412 # main menu: Quit
 } >"$work/campaign.replay"
 grep -q . "$work/level0.moves" || fail "the auto-player made no moves on level 0"
 grep -q '^0 .* 1/1 ' "$work/level0.table" || fail "the auto-player did not clear level 0: $(cat "$work/level0.table")"
 "$game" "options=puzzleseed=$seed" --replay="$work/campaign.replay" \
-    --quit-after=190000 || fail "exit code $?"
+    --quit-after=192000 || fail "exit code $?"
 ! grep -qi 'lua error' "$logfile" || fail "a script failed"
 grep -q ': Game: the bomb popped [1-9][0-9]* balls$' "$logfile" || fail "the bought bomb did not go off in level 1"
 grep -q ': Map: back to the main menu$' "$logfile" || fail "the lost level did not lead back to the map"
@@ -68,6 +69,8 @@ check curlevel 1 "level 0 won"
 check scores "$(awk '$1 == 0 { print $7 }' "$work/level0.table")" "the auto-player's score on that board"
 check bomb_grade 1 "the first bomb grade bought"
 check BonusUsed 1 "the bomb used once"
+check trophy3combo 1 "a combo of three in level 0"
+check trophy5combo 1 "a combo of five in level 0"
 money=$(prefs get money 0)
 [ "$money" -gt 100 ] && [ "$money" -lt 400 ] || fail "money is '$money': 400 plus the level's cash less the bomb's 300"
 
