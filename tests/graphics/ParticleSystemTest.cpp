@@ -246,6 +246,27 @@ TEST_F(ParticleFixture, Expire_InAnAnimRunFreesTheParticle_InCreationItStaysLive
     EXPECT_EQ(animated.Collection().FirstFree(), 1u);
 }
 
+// Many particles, stepped a block at a time: the survivors keep their order, the dead go to the free list in
+// list order, and new particles take the slot freed last first.
+TEST_F(ParticleFixture, Update_FreesInListOrderAcrossBlocks_NewParticlesTakeTheLastFreedFirst) {
+    TLuaParticleSystem system;
+    system.Load("pC = Allocate(1); SetNumParticles(300); pC:Init(fRange(0, 1)); Anim(fExpire(fGreater(pC, 0.5)));"
+                "CreateParticles(300)");
+    ASSERT_EQ(system.LiveCount(), 300);
+    const TParticleCollection& c = system.Collection();
+    std::vector<uint32_t> survivors, dead;
+    for (uint32_t slot = c.FirstLive(); slot != TParticleCollection::kNone; slot = c.NextLive(slot))
+        (c.Particle(slot)[10] > 0.5f ? dead : survivors).push_back(slot);
+    ASSERT_GT(dead.size(), 3u);
+    system.Update(10);
+    std::vector<uint32_t> live(c.LiveSlots(), c.LiveSlots() + c.LiveCount());
+    EXPECT_EQ(live, survivors);
+    EXPECT_EQ(c.FirstFree(), dead.back());
+    system.CreateParticles(3);
+    live.assign(c.LiveSlots() + c.LiveCount() - 3, c.LiveSlots() + c.LiveCount());
+    EXPECT_EQ(live, (std::vector<uint32_t>{dead[dead.size() - 1], dead[dead.size() - 2], dead[dead.size() - 3]}));
+}
+
 TEST_F(ParticleFixture, CreateParticles_Accumulates_AndKeepsWhatFindsNoSlot) {
     TLuaParticleSystem half;
     half.Load("SetNumParticles(10)");

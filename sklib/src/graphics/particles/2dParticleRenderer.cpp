@@ -52,12 +52,21 @@ void Reserve(int count) {
     }
 }
 
-// A colour component 0..1 as a byte; out-of-range values are held to the ends so no bits spill over.
+// A colour component 0..1 as a byte; out-of-range values (and NaN) are held to the ends so no bits spill over.
+// Written as two selects, which become min/max instructions rather than branches.
 uint32_t ColourByte(float value) {
     float scaled = value * 255.0f;
-    if (!(scaled > 0.0f))
-        return 0;
-    return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+    scaled = scaled > 0.0f ? scaled : 0.0f;
+    scaled = scaled < 255.0f ? scaled : 255.0f;
+    return static_cast<uint32_t>(scaled);
+}
+
+// The frame number a particle's pFrame names, truncated; any value past the ints (or NaN) is a frame past the
+// ends, which the caller holds to the first or last frame.
+int FrameNumber(float frame) {
+    if (!(frame > -1.0f))
+        return -1;
+    return frame < 1.0e6f ? static_cast<int>(frame) : 1000000;
 }
 
 } // namespace
@@ -124,30 +133,36 @@ void T2dParticleRenderer::Draw(const TVec3& origin, float alphaFactor, const TPa
     const float alphaScale = std::clamp(alphaFactor, 0.0f, 1.0f);
 
     TColorVertex* v = shared.vertices.data();
-    int filled = 0;
-    for (uint32_t slot = live.FirstLive(); slot != TParticleCollection::kNone && filled < count;
-         slot = live.NextLive(slot), ++filled, v += 4) {
-        const float* p = live.Particle(slot);
+    const uint32_t* slots = live.LiveSlots();
+    const int filled = count;
+    for (int q = 0; q < filled; ++q, v += 4) {
+        const float* p = live.Particle(slots[q]);
         const float px = p[0], py = p[1], ux = p[2], uy = p[3];
         const float w = mQuadSize.x * p[4], h = mQuadSize.y * p[4];
         const uint32_t alpha = static_cast<uint32_t>(static_cast<float>(ColourByte(p[8])) * alphaScale);
         const uint32_t colour = (alpha << 24) | (ColourByte(p[5]) << 16) | (ColourByte(p[6]) << 8) | ColourByte(p[7]);
         float u0 = 0.0f, v0 = 0.0f, u1 = uScale, v1 = vScale;
         if (frameCount > 0) {
-            const int frame = std::clamp(static_cast<int>(p[9]), 0, frameCount - 1);
+            const int frame = std::clamp(FrameNumber(p[9]), 0, frameCount - 1);
             const TRect& r = mFrames[static_cast<size_t>(frame)];
             u0 = static_cast<float>(r.left) / uExtent, u1 = static_cast<float>(r.right) / uExtent;
             v0 = static_cast<float>(r.top) / vExtent, v1 = static_cast<float>(r.bottom) / vExtent;
         }
+        // Corner (cx, cy) of the quad turned by the up direction: the half sizes along both axes, each taken
+        // away or added (times 0.5 and the sign are exact, so this is the corner formula to the last bit).
+        const float wx = uy * w * 0.5f, wy = ux * w * 0.5f, hx = ux * h * 0.5f, hy = uy * h * 0.5f;
+        const float xs[4] = {px + wx + hx, px - wx + hx, px + wx - hx, px - wx - hx};
+        const float ys[4] = {py - wy + hy, py + wy + hy, py - wy - hy, py + wy - hy};
+        const float us[4] = {u0, u1, u0, u1};
+        const float vs[4] = {v0, v0, v1, v1};
         for (int c = 0; c < 4; ++c) {
-            const float cx = kCorners[c][0] - 0.5f, cy = kCorners[c][1] - 0.5f;
             TColorVertex& corner = v[c];
-            corner.x = px - uy * w * cx - ux * h * cy + origin.x;
-            corner.y = py + ux * w * cx - uy * h * cy + origin.y;
+            corner.x = xs[c] + origin.x;
+            corner.y = ys[c] + origin.y;
             corner.z = origin.z;
             corner.color = colour;
-            corner.u = c & 1 ? u1 : u0;
-            corner.v = c & 2 ? v1 : v0;
+            corner.u = us[c];
+            corner.v = vs[c];
         }
     }
 

@@ -40,6 +40,8 @@ void TLuaParticleSystem::Reset() {
     mCompileStream.clear();
     mAnimStream.clear();
     mInitStream.clear();
+    mInitProgram = TParticleProgram();
+    mAnimProgram = TParticleProgram();
     mMemberSizes.clear();
     mMemberOffsets.clear();
     mCollection->Clear();
@@ -106,17 +108,31 @@ void TLuaParticleSystem::SetNumParticles(int n) {
     if (n <= 0)
         return;
     mParticleBuffer = std::make_unique<float[]>(static_cast<size_t>(n) * mStride);
+    mAliveMarks = std::make_unique<bool[]>(static_cast<size_t>(n));
     mCollection->Setup(n, mStride, mParticleBuffer.get());
 }
 
-bool TLuaParticleSystem::RunStream(const TParticleStream& stream, float* particle, float elapsed, bool& alive) const {
+void TLuaParticleSystem::RunStream(const TParticleStream& stream, TParticleProgram& program, const uint32_t* slots,
+                                   int n, float elapsed, bool* alive) {
+    const int stride = mCollection->Stride();
+    if (!program.IsBuiltFor(stream, stride))
+        program.Build(stream, stride);
+    if (program.IsCompiled()) {
+        program.Begin(elapsed);
+        for (int first = 0; first < n; first += TParticleProgram::kBlock)
+            program.Run(mCollection->Storage(), stride, slots + first, std::min(n - first, TParticleProgram::kBlock),
+                        alive + first);
+        return;
+    }
     TParticleView view;
-    view.floats = particle;
-    view.stride = mCollection->Stride();
+    view.stride = stride;
     view.sizes = mMemberSizes.data();
     view.offsets = mMemberOffsets.data();
     view.memberCount = static_cast<int>(mMemberSizes.size());
-    return RunParticleStream(stream, view, elapsed, alive);
+    for (int i = 0; i < n; ++i) {
+        view.floats = mCollection->Particle(slots[i]);
+        RunParticleStream(stream, view, elapsed, alive[i]);
+    }
 }
 
 void TLuaParticleSystem::CreateParticles(double count) {
@@ -125,32 +141,44 @@ void TLuaParticleSystem::CreateParticles(double count) {
     mAccumulator += static_cast<float>(count);
     const int stride = mCollection->Stride();
     const int defaults = std::min(stride, mRenderer->DefaultParticleSize());
-    while (mAccumulator > 0.0f) {
-        mAccumulator -= 1.0f;
-        uint32_t slot = mCollection->TakeFree();
-        if (slot == TParticleCollection::kNone)
+    uint32_t slots[TParticleProgram::kBlock];
+    bool alive[TParticleProgram::kBlock];
+    bool slotsLeft = true;
+    // Particles are made a block at a time; each takes 1 from the accumulator before it looks for a slot.
+    while (slotsLeft && mAccumulator > 0.0f) {
+        int n = 0;
+        while (n < TParticleProgram::kBlock && mAccumulator > 0.0f) {
+            mAccumulator -= 1.0f;
+            const uint32_t slot = mCollection->TakeFree();
+            if (slot == TParticleCollection::kNone) {
+                slotsLeft = false;
+                break;
+            }
+            float* particle = mCollection->Particle(slot);
+            std::fill(particle, particle + stride, 0.0f);
+            std::memcpy(particle, mRenderer->DefaultParticle(), sizeof(float) * static_cast<size_t>(defaults));
+            slots[n] = slot;
+            alive[n] = true;
+            ++n;
+        }
+        if (n == 0)
             break;
-        float* particle = mCollection->Particle(slot);
-        std::fill(particle, particle + stride, 0.0f);
-        std::memcpy(particle, mRenderer->DefaultParticle(), sizeof(float) * static_cast<size_t>(defaults));
-        bool alive = true;
-        RunStream(mInitStream, particle, 0.0f, alive);
+        RunStream(mInitStream, mInitProgram, slots, n, 0.0f, alive);
         // A particle joins the live list even when its creation cleared the alive mark.
-        mCollection->AppendLive(slot);
+        for (int i = 0; i < n; ++i)
+            mCollection->AppendLive(slots[i]);
     }
 }
 
 void TLuaParticleSystem::Update(uint32_t ms) {
     CallParticleUpdate(*mScript, ms / 1000.0);
-    if (mCollection->LiveCount() == 0)
+    const int count = mCollection->LiveCount();
+    if (count == 0)
         return;
-    const float elapsed = static_cast<float>(ms);
-    uint32_t slot = mCollection->FirstLive();
-    while (slot != TParticleCollection::kNone) {
-        bool alive = true;
-        RunStream(mAnimStream, mCollection->Particle(slot), elapsed, alive);
-        slot = alive ? mCollection->NextLive(slot) : mCollection->FreeLive(slot);
-    }
+    std::fill(mAliveMarks.get(), mAliveMarks.get() + count, true);
+    RunStream(mAnimStream, mAnimProgram, mCollection->LiveSlots(), count, static_cast<float>(ms), mAliveMarks.get());
+    // Those whose mark was cleared go, in list order, each to the front of the free list.
+    mCollection->KeepLive(mAliveMarks.get());
 }
 
 bool TLuaParticleSystem::Draw(float x, float y, float z) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "graphics/particles/ParticleFunction.h"
+#include "graphics/particles/ParticleProgram.h"
 
 #include <cstdint>
 #include <map>
@@ -70,8 +71,10 @@ public:
 private:
     // Empties everything, makes a new script state, fills the operations and runs the particle library.
     void Reset();
-    // Runs a stream over one particle.
-    bool RunStream(const TParticleStream& stream, float* particle, float elapsed, bool& alive) const;
+    // Runs a stream over n particles (at most a block) with the compiled program, or one by one with the
+    // interpreter when the stream needs it.
+    void RunStream(const TParticleStream& stream, TParticleProgram& program, const uint32_t* slots, int n,
+                   float elapsed, bool* alive);
 
     TParticleRenderer* mRenderer = nullptr;
     std::unique_ptr<TParticleRenderer> mOwnedRenderer;
@@ -80,6 +83,7 @@ private:
     std::shared_ptr<TScriptCode> mScriptCode;
     std::string mBaseFolder;
     std::unique_ptr<float[]> mParticleBuffer;
+    std::unique_ptr<bool[]> mAliveMarks; // One per slot, for a step's run over the live particles
     uint8_t mStride = 0;
     std::vector<uint8_t> mMemberSizes;
     std::vector<uint16_t> mMemberOffsets;
@@ -87,6 +91,8 @@ private:
     TParticleStream mInitStream;
     TParticleStream mAnimStream;
     TParticleStream mCompileStream;
+    TParticleProgram mInitProgram;
+    TParticleProgram mAnimProgram;
     float mAlphaFactor = 1.0f;
     bool mDone = false;
     float mAccumulator = 0.0f;

@@ -1,4 +1,5 @@
-// Particle slots kept on two intrusive lists over index arrays made once at Setup.
+// Particle slots: the live ones in an array in creation order, the free ones on a list through an index array.
+// Both are made once at Setup; nothing is allocated while particles come and go.
 #include "graphics/particles/ParticleCollection.h"
 
 void TParticleCollection::Setup(int capacity, int strideFloats, float* storage) {
@@ -13,8 +14,9 @@ void TParticleCollection::Setup(int capacity, int strideFloats, float* storage) 
         mOwned = std::make_unique<float[]>(static_cast<size_t>(capacity) * strideFloats);
         mStorage = mOwned.get();
     }
+    mLive.reserve(static_cast<size_t>(capacity));
+    mPosition.assign(static_cast<size_t>(capacity), 0);
     mNext.assign(static_cast<size_t>(capacity), kNone);
-    mPrev.assign(static_cast<size_t>(capacity), kNone);
     for (int slot = 0; slot < capacity; ++slot) {
         mNext[slot] = mFreeHead;
         mFreeHead = static_cast<uint32_t>(slot);
@@ -26,10 +28,10 @@ void TParticleCollection::Clear() {
     mStorage = nullptr;
     mCapacity = 0;
     mStride = 0;
+    std::vector<uint32_t>().swap(mLive);
+    mPosition.clear();
     mNext.clear();
-    mPrev.clear();
-    mLiveHead = mLiveTail = mFreeHead = kNone;
-    mLiveCount = 0;
+    mFreeHead = kNone;
 }
 
 uint32_t TParticleCollection::TakeFree() {
@@ -40,29 +42,26 @@ uint32_t TParticleCollection::TakeFree() {
 }
 
 void TParticleCollection::AppendLive(uint32_t slot) {
-    mNext[slot] = kNone;
-    mPrev[slot] = mLiveTail;
-    if (mLiveTail != kNone)
-        mNext[mLiveTail] = slot;
-    else
-        mLiveHead = slot;
-    mLiveTail = slot;
-    ++mLiveCount;
+    mPosition[slot] = static_cast<uint32_t>(mLive.size());
+    mLive.push_back(slot);
 }
 
-uint32_t TParticleCollection::FreeLive(uint32_t slot) {
-    uint32_t next = mNext[slot];
-    uint32_t prev = mPrev[slot];
-    if (prev != kNone)
-        mNext[prev] = next;
-    else
-        mLiveHead = next;
-    if (next != kNone)
-        mPrev[next] = prev;
-    else
-        mLiveTail = prev;
-    mNext[slot] = mFreeHead;
-    mFreeHead = slot;
-    --mLiveCount;
-    return next;
+void TParticleCollection::KeepLive(const bool* keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < mLive.size(); ++i) {
+        const uint32_t slot = mLive[i];
+        if (keep[i]) {
+            mPosition[slot] = static_cast<uint32_t>(kept);
+            mLive[kept++] = slot;
+        } else {
+            mNext[slot] = mFreeHead;
+            mFreeHead = slot;
+        }
+    }
+    mLive.resize(kept);
+}
+
+uint32_t TParticleCollection::NextLive(uint32_t slot) const {
+    const size_t next = static_cast<size_t>(mPosition[slot]) + 1;
+    return next < mLive.size() ? mLive[next] : kNone;
 }

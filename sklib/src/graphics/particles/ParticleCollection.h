@@ -1,5 +1,6 @@
 // TParticleCollection: the particle slots of one system in one buffer, with the live particles in creation
 // order and the free slots most recently freed first. Creation and death only move slots between the lists.
+// The live list is kept as an array of slots, so a step walks it without chasing links.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +23,22 @@ public:
 
     int Capacity() const { return mCapacity; }
     int Stride() const { return mStride; }
-    int LiveCount() const { return mLiveCount; }
+    int LiveCount() const { return static_cast<int>(mLive.size()); }
+    float* Storage() const { return mStorage; }
     float* Particle(uint32_t slot) const { return mStorage + static_cast<size_t>(slot) * mStride; }
 
     // The first free slot, taken off the free list; kNone when there is none.
     uint32_t TakeFree();
     void AppendLive(uint32_t slot);
-    // Removes a live slot, puts it at the front of the free list and answers the live slot after it.
-    uint32_t FreeLive(uint32_t slot);
+    // Removes the live particles whose mark is clear (keep[i] for the i-th live particle), keeping the order of
+    // the others. The removed slots go to the front of the free list one after another in list order, as if
+    // each had been freed in turn.
+    void KeepLive(const bool* keep);
 
-    uint32_t FirstLive() const { return mLiveHead; }
-    uint32_t NextLive(uint32_t slot) const { return mNext[slot]; }
+    // The live slots in creation order (LiveCount of them).
+    const uint32_t* LiveSlots() const { return mLive.data(); }
+    uint32_t FirstLive() const { return mLive.empty() ? kNone : mLive.front(); }
+    uint32_t NextLive(uint32_t slot) const;
     uint32_t FirstFree() const { return mFreeHead; }
 
 private:
@@ -40,10 +46,8 @@ private:
     std::unique_ptr<float[]> mOwned;
     int mCapacity = 0;
     int mStride = 0;
-    std::vector<uint32_t> mNext; // Live list links, and the free list's links for free slots
-    std::vector<uint32_t> mPrev; // Live list only
-    uint32_t mLiveHead = kNone;
-    uint32_t mLiveTail = kNone;
+    std::vector<uint32_t> mLive;     // Live slots in creation order; room for every slot is made at Setup
+    std::vector<uint32_t> mPosition; // Live slots: their place in mLive
+    std::vector<uint32_t> mNext;     // Free slots: the next free slot
     uint32_t mFreeHead = kNone;
-    int mLiveCount = 0;
 };

@@ -16,9 +16,12 @@ bool TParticleFunction::IsKindOf(const char* className) const {
 namespace {
 
 // Operation classes name themselves and report their result size; Execute holds the behaviour.
-#define SK_PARTICLE_CLASS(Name)                                                                                        \
+#define SK_PARTICLE_CLASS(Name, Opcode)                                                                                \
     const char* ClassName() const override {                                                                           \
         return #Name;                                                                                                  \
+    }                                                                                                                  \
+    TParticleOperationInfo Info() const override {                                                                     \
+        return TParticleOperationInfo{TParticleOpcode::Opcode};                                                        \
     }                                                                                                                  \
     static std::shared_ptr<TParticleFunction> Make() {                                                                 \
         return std::make_shared<Name>();                                                                               \
@@ -27,14 +30,14 @@ namespace {
 // Writes the value's floats into the particle from float trunc(base) on.
 class FAssign : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FAssign)
+    SK_PARTICLE_CLASS(FAssign, Assign)
     uint8_t ResultSize(int, const uint8_t*) const override { return 0; }
     bool Execute(TParticleView& particle, TParticleStack& stack) const override {
         if (stack.argumentCount != 3 || !stack.IsScalar(1))
             return false;
-        int base = static_cast<int>(stack.Scalar(1));
+        int base = 0;
         int size = stack.ArgumentSize(0);
-        if (!particle.Holds(base, size))
+        if (!ParticleTruncate(stack.Scalar(1), base) || !particle.Holds(base, size))
             return false;
         std::memcpy(particle.floats + base, stack.Argument(0), sizeof(float) * static_cast<size_t>(size));
         return true;
@@ -44,12 +47,15 @@ public:
 // One float of a member: (base as 8-bit) + key - 1.
 class FIndex : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FIndex)
+    SK_PARTICLE_CLASS(FIndex, Index)
     uint8_t ResultSize(int, const uint8_t*) const override { return 1; }
     bool Execute(TParticleView& particle, TParticleStack& stack) const override {
         if (stack.argumentCount != 2 || !stack.IsScalar(0) || !stack.IsScalar(1))
             return false;
-        int at = static_cast<uint8_t>(static_cast<int>(stack.Scalar(0))) + static_cast<int>(stack.Scalar(1)) - 1;
+        int base = 0, key = 0;
+        if (!ParticleTruncate(stack.Scalar(0), base) || !ParticleTruncate(stack.Scalar(1), key))
+            return false;
+        int at = static_cast<uint8_t>(base) + key - 1;
         if (!particle.Holds(at, 1))
             return false;
         float value = particle.floats[at];
@@ -60,15 +66,17 @@ public:
 // Writes one float of member number `member` (0 = first allocated) and pushes the value.
 class FNewIndex : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FNewIndex)
+    SK_PARTICLE_CLASS(FNewIndex, NewIndex)
     uint8_t ResultSize(int, const uint8_t*) const override { return 1; }
     bool Execute(TParticleView& particle, TParticleStack& stack) const override {
         if (stack.argumentCount != 3 || !stack.IsScalar(0) || !stack.IsScalar(1) || !stack.IsScalar(2))
             return false;
-        int member = static_cast<int>(stack.Scalar(0));
+        int member = 0, key = 0;
+        if (!ParticleTruncate(stack.Scalar(0), member) || !ParticleTruncate(stack.Scalar(1), key))
+            return false;
         if (member < 0 || member >= particle.memberCount)
             return false;
-        int at = particle.offsets[member] + static_cast<int>(stack.Scalar(1)) - 1;
+        int at = particle.offsets[member] + key - 1;
         if (!particle.Holds(at, 1))
             return false;
         float value = stack.Scalar(2);
@@ -116,7 +124,7 @@ uint8_t FirstSize(int count, const uint8_t* sizes) {
 
 class FAdd : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FAdd)
+    SK_PARTICLE_CLASS(FAdd, Add)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         return ComponentWise(stack, [](float a, float b) { return a + b; });
@@ -125,7 +133,7 @@ public:
 
 class FSub : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FSub)
+    SK_PARTICLE_CLASS(FSub, Sub)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         return ComponentWise(stack, [](float a, float b) { return a - b; });
@@ -134,7 +142,7 @@ public:
 
 class FMul : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FMul)
+    SK_PARTICLE_CLASS(FMul, Mul)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         return ByScalar(stack, [](float v, float s) { return v * s; });
@@ -143,7 +151,7 @@ public:
 
 class FDiv : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FDiv)
+    SK_PARTICLE_CLASS(FDiv, Div)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         return ByScalar(stack, [](float v, float s) { return v / s; });
@@ -152,7 +160,7 @@ public:
 
 class FLt : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FLt)
+    SK_PARTICLE_CLASS(FLt, Lt)
     uint8_t ResultSize(int, const uint8_t*) const override { return 1; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         return Compare(stack, [](float a, float b) { return a < b; });
@@ -161,7 +169,7 @@ public:
 
 class FLe : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FLe)
+    SK_PARTICLE_CLASS(FLe, Le)
     uint8_t ResultSize(int, const uint8_t*) const override { return 1; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         return Compare(stack, [](float a, float b) { return a <= b; });
@@ -171,7 +179,7 @@ public:
 // A rate per second turned into the change over this step.
 class FTimeScale : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FTimeScale)
+    SK_PARTICLE_CLASS(FTimeScale, TimeScale)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount != 1)
@@ -188,7 +196,7 @@ public:
 // The step's elapsed milliseconds (0 while a particle is created).
 class FAge : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FAge)
+    SK_PARTICLE_CLASS(FAge, Age)
     uint8_t ResultSize(int, const uint8_t*) const override { return 1; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount != 0)
@@ -200,7 +208,7 @@ public:
 // Clears the alive mark when its condition is not zero.
 class FExpire : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FExpire)
+    SK_PARTICLE_CLASS(FExpire, Expire)
     uint8_t ResultSize(int, const uint8_t*) const override { return 1; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount != 1 || !stack.IsScalar(0))
@@ -217,7 +225,7 @@ public:
 // A vector of as many floats as it has arguments, read from the floats that begin at the first argument.
 class FVec : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FVec)
+    SK_PARTICLE_CLASS(FVec, Vec)
     uint8_t ResultSize(int count, const uint8_t*) const override { return static_cast<uint8_t>(count); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount < 1 || stack.argumentCount > 4)
@@ -231,7 +239,7 @@ public:
 // A random point between two values, drawn afresh for each component.
 class FRange : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FRange)
+    SK_PARTICLE_CLASS(FRange, Range)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount != 2 || stack.ArgumentSize(0) != stack.ArgumentSize(1))
@@ -249,7 +257,7 @@ public:
 // One of its arguments, chosen at random, with its own size.
 class FPick : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FPick)
+    SK_PARTICLE_CLASS(FPick, Pick)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return FirstSize(count, sizes); }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount < 1)
@@ -266,7 +274,7 @@ public:
 // then blends the current key into the next by the part of its duration that has gone.
 class FFade : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(FFade)
+    SK_PARTICLE_CLASS(FFade, Fade)
     uint8_t ResultSize(int count, const uint8_t* sizes) const override { return count > 1 && sizes ? sizes[1] : 0; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         const int count = stack.argumentCount;
@@ -314,7 +322,7 @@ constexpr float kPi = 3.1415927410125732f;
 // A point at distance r in a random direction.
 class F2dRadius : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(F2dRadius)
+    SK_PARTICLE_CLASS(F2dRadius, Radius2d)
     uint8_t ResultSize(int, const uint8_t*) const override { return 2; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount < 1 || stack.argumentCount > 2 || !stack.IsScalar(0))
@@ -331,7 +339,7 @@ public:
 // The direction of an angle in radians.
 class F2dRotation : public TParticleFunction {
 public:
-    SK_PARTICLE_CLASS(F2dRotation)
+    SK_PARTICLE_CLASS(F2dRotation, Rotation2d)
     uint8_t ResultSize(int, const uint8_t*) const override { return 2; }
     bool Execute(TParticleView&, TParticleStack& stack) const override {
         if (stack.argumentCount != 1 || !stack.IsScalar(0))
@@ -356,6 +364,11 @@ public:
             return false;
         return stack.Push(mValues, N);
     }
+    TParticleOperationInfo Info() const override {
+        TParticleOperationInfo info{TParticleOpcode::Push, 0, N};
+        std::memcpy(info.values, mValues, sizeof mValues);
+        return info;
+    }
 
 private:
     float mValues[N];
@@ -373,6 +386,9 @@ public:
             return false;
         return stack.Push(particle.floats + mBase, mSize);
     }
+    TParticleOperationInfo Info() const override {
+        return TParticleOperationInfo{TParticleOpcode::GetParam, mBase, mSize};
+    }
 
 private:
     int mBase;
@@ -380,6 +396,14 @@ private:
 };
 
 } // namespace
+
+bool ParticleTruncate(float value, int& out) {
+    constexpr float kLimit = 16777216.0f;
+    if (!(value > -kLimit && value < kLimit))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
 
 const std::vector<TParticleFunctionName>& ParticleFunctionNames() {
     static const std::vector<TParticleFunctionName> names = {

@@ -11,6 +11,38 @@
 struct TParticleStack;
 struct TParticleView;
 
+// What an operation is, for the compiler that turns a stream into column steps (TParticleProgram).
+enum class TParticleOpcode : uint8_t {
+    Assign,
+    Index,
+    NewIndex,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Lt,
+    Le,
+    TimeScale,
+    Age,
+    Expire,
+    Vec,
+    Range,
+    Pick,
+    Fade,
+    Radius2d,
+    Rotation2d,
+    Push,
+    GetParam,
+};
+
+// An operation's kind with its stored data: the floats of a constant, the base and size of a member read.
+struct TParticleOperationInfo {
+    TParticleOpcode opcode = TParticleOpcode::Push;
+    int base = 0;
+    int size = 0;
+    float values[4] = {};
+};
+
 class TParticleFunction {
 public:
     virtual ~TParticleFunction() = default;
@@ -19,6 +51,7 @@ public:
     // The size of the value it pushes (0 when it pushes nothing), given the compile-time argument sizes.
     virtual uint8_t ResultSize(int argumentCount, const uint8_t* argumentSizes) const = 0;
     virtual bool Execute(TParticleView& particle, TParticleStack& stack) const = 0;
+    virtual TParticleOperationInfo Info() const = 0;
 };
 
 using TParticleFunctionFactory = std::shared_ptr<TParticleFunction> (*)();
@@ -45,6 +78,10 @@ const std::vector<TParticleFunctionName>& ParticleFunctionNames();
 std::shared_ptr<TParticleFunction> MakeParticleConstant(const float* values, int count);
 // A read of the particle's floats base .. base + size - 1 (FGetParticleParam).
 std::shared_ptr<TParticleFunction> MakeParticleMemberRead(int base, int size);
+
+// A float from the value stack as an integer, truncated toward zero. False for NaN and for magnitudes beyond
+// 2^24, which no particle address or member number reaches (and which would not fit an int).
+bool ParticleTruncate(float value, int& out);
 
 // Runs a stream over one particle: true when every instruction ran, false when one answered false or found
 // fewer entries than it takes (the rest of the stream is skipped). `alive` comes in set and may be cleared.

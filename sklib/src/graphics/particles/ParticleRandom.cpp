@@ -52,8 +52,14 @@ float TParticleRandom::NextUnit() {
 int64_t TParticleRandom::Range(int64_t lo, int64_t hi) {
     if (hi < lo)
         return lo;
+    return RangeFromUnit(NextUnit(), lo, hi);
+}
+
+int64_t TParticleRandom::RangeFromUnit(float u, int64_t lo, int64_t hi) {
+    if (hi < lo)
+        return lo;
     // Outputs close to 2^32 round to 1.0 as a float; the largest float below 1 keeps the draw inside.
-    float u = std::fmin(NextUnit(), std::nextafter(1.0f, 0.0f));
+    u = std::fmin(u, std::nextafter(1.0f, 0.0f));
     return static_cast<int64_t>(std::floor(static_cast<double>(u) * static_cast<double>(hi - lo + 1))) + lo;
 }
 

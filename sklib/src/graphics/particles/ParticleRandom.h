@@ -18,6 +18,8 @@ public:
     static float NextUnit();
     // An integer draw in [lo, hi]; lo when hi < lo. The scaled output is kept below 1 so hi + 1 never comes.
     static int64_t Range(int64_t lo, int64_t hi);
+    // The same draw from a unit value already taken with NextUnit (for draws made ahead of their use).
+    static int64_t RangeFromUnit(float u, int64_t lo, int64_t hi);
 
     // Seeds the shared generator with a fixed key, so a run can be repeated (tests, pictures to compare).
     static void SeedForRepeat(std::span<const uint32_t> key);
