@@ -203,13 +203,19 @@ void TGame::UpdateCounters() {
     RefreshBonusPanel();
 }
 
-// A picture that does not load still flies, and draws nothing.
+// The picture hangs centred under its sprite, so that it grows and shrinks about its middle. A picture that does
+// not load still flies, and draws nothing.
 void TGame::PrepareTrophy(int index, bool owned, const std::string& picture) {
     auto& sprite = mTrophyPictures[static_cast<size_t>(index)];
     sprite.reset();
     if (owned)
         return;
-    sprite = CreateSprite(0, GetTexture(picture));
+    sprite = CreateSprite(0);
+    if (auto texture = GetTexture(picture)) {
+        auto face = CreateSprite(0, texture);
+        face->SetPosition(-static_cast<float>(texture->Width()) / 2.0f, -static_cast<float>(texture->Height()) / 2.0f);
+        sprite->AddChild(face);
+    }
     sprite->SetPosition(TTrophyMover::kStart.x, TTrophyMover::kStart.y);
     sprite->SetAlpha(TTrophyMover::kStartAlpha);
 }
