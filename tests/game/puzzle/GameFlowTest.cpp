@@ -2,12 +2,17 @@
 // Escape, victory booked through the application object with its script text, defeat, restart.
 #include "PuzzleFixture.h"
 #include "core/config/Config.h"
+#include "core/files/FileIndex.h"
 #include "core/window/ModalWindow.h"
 #include "game/GameApp.h"
 #include "game/puzzle/LevelEnd.h"
 #include "game/puzzle/LevelResult.h"
+#include "graphics/render/DrawRecord.h"
 #include "graphics/sprites/Sprite.h"
+#include "platform/PictureFile.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -208,6 +213,19 @@ TEST_F(TGameFlowTest, TrophiesAndTheLastLevelShapeTheEndOfLevelText) {
 }
 
 TEST_F(TGameFlowTest, AScoreTrophyFliesOnceWhenTheScoreFirstReachesIt) {
+    // A 100 x 120 trophy picture, served from memory.
+    TPicture cup;
+    cup.width = 100;
+    cup.height = 120;
+    cup.pixels.assign(100 * 120, 0xffc0c0c0u);
+    const std::string png = (scratch / "cup.png").string();
+    ASSERT_TRUE(WritePng(png, cup));
+    std::ifstream in(png, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RegisterMemoryFile("tropheys/10000.png", bytes.data(), bytes.size());
+    struct TUnregister {
+        ~TUnregister() { RegisterMemoryFile("tropheys/10000.png", nullptr, 0); }
+    } unregister;
     struct TCase {
         bool owns10;
         int score;
@@ -239,10 +257,17 @@ TEST_F(TGameFlowTest, AScoreTrophyFliesOnceWhenTheScoreFirstReachesIt) {
         const TSprite& picture = *mover.Item(0).sprite;
         EXPECT_FLOAT_EQ(picture.GetPosition().x, 750.0f);
         EXPECT_FLOAT_EQ(picture.GetAlpha(), 0.01f);
+        // The picture is centred on that point, and grows about it.
+        ASSERT_EQ(picture.GetChildren().size(), 1u);
+        EXPECT_EQ(picture.GetChildren()[0]->GetRect(picture.Combine(TDrawRecord{})), (TRect{700, 490, 800, 610}));
         Tick(25);
         EXPECT_LT(picture.GetPosition().x, 700.0f);
         EXPECT_LT(picture.GetPosition().y, 550.0f);
         EXPECT_GT(picture.GetAlpha(), 0.2f);
+        const TRect grown = picture.GetChildren()[0]->GetRect(picture.Combine(TDrawRecord{}));
+        EXPECT_GT(grown.Width(), 120);
+        EXPECT_NEAR((grown.left + grown.right) / 2.0f, picture.GetPosition().x, 1.0f);
+        EXPECT_NEAR((grown.top + grown.bottom) / 2.0f, picture.GetPosition().y, 1.0f);
         // About four seconds of flight, then gone at the mover's next sweep.
         Tick(275);
         EXPECT_EQ(mover.Count(), 0) << "gone once faded out";
