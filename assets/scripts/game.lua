@@ -67,7 +67,9 @@ MakeDialog {
                                   'game/button_strike_rollover' } } },
         BonusColumn(),
         Captions(),
-        Bitmap { name = 'congratulations', image = 'game/congratulations', x = kCenter, y = 200 },
+        Bitmap { name = 'congratulations', image = 'game/congratulations', x = kCenter, y = 200,
+            Text { name = 'congratulationstext', label = 'congratulations', font = { 'fonts/bold.mvec', 32, cream },
+                   x = 0, y = 70, w = 460, h = 40, flags = kHAlignCenter + kVAlignCenter } },
         Bitmap { name = 'backclouds', image = 'game/backclouds', x = 0, y = 0 },
     },
 }
