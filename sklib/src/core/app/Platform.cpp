@@ -61,9 +61,20 @@ std::string TPlatform::GetWindowTitle() const {
 void TPlatform::SetCursor(std::shared_ptr<TTexture> image, int hotX, int hotY, bool useSystemCursor) {
     mCursor = std::move(image);
     mCursorHotSpot = TPoint{hotX, hotY};
+    mUseSystemCursor = useSystemCursor;
     if (mData.renderer)
         mData.renderer->SetCursor(useSystemCursor ? nullptr : mCursor, mCursorHotSpot);
     mData.backend->ShowSystemCursor(useSystemCursor || !mCursor);
+}
+
+void TPlatform::SetMovieCursor(bool moviePlaying, bool showArrow) {
+    if (!moviePlaying) {
+        SetCursor(mCursor, mCursorHotSpot.x, mCursorHotSpot.y, mUseSystemCursor);
+        return;
+    }
+    if (mData.renderer)
+        mData.renderer->SetCursor(nullptr, mCursorHotSpot);
+    mData.backend->ShowSystemCursor(showArrow);
 }
 
 bool TPlatform::SetDisplay(int width, int height, bool fullScreen) {

@@ -34,6 +34,9 @@ public:
     std::string GetWindowTitle() const;
     // The pointer picture the renderer draws, with its hot spot; the system cursor shows only when asked for.
     void SetCursor(std::shared_ptr<TTexture> image, int hotX, int hotY, bool useSystemCursor);
+    // A movie hides the game cursor (showing the system arrow when it takes input); after it the cursor set last
+    // comes back.
+    void SetMovieCursor(bool moviePlaying, bool showArrow);
     // Sets the display of width × height (on the first call the root layer is made by the window manager).
     bool SetDisplay(int width, int height, bool fullScreen);
     bool IsFullScreen() const;
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<TPlatformHooks> mHooks;
     std::shared_ptr<TTexture> mCursor;
     TPoint mCursorHotSpot;
+    bool mUseSystemCursor = false;
 };
 
 // The current platform; null before start-up and after teardown.

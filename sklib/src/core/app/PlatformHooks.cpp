@@ -76,3 +76,7 @@ bool TPlatformHooks::CopyToClipboard(const std::string& text) {
 std::string TPlatformHooks::GetClipboardText() {
     return mPlatform.GetClipboardText();
 }
+
+void TPlatformHooks::SetMovieCursor(bool moviePlaying, bool showArrow) {
+    mPlatform.SetMovieCursor(moviePlaying, showArrow);
+}

@@ -33,6 +33,7 @@ public:
     TStringTable* FindStringTable() override;
     bool CopyToClipboard(const std::string& text) override;
     std::string GetClipboardText() override;
+    void SetMovieCursor(bool moviePlaying, bool showArrow) override;
 
 private:
     TPlatform& mPlatform;

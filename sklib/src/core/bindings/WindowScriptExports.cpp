@@ -113,8 +113,8 @@ void TWindowScript::ExportFunctions() {
         return host && host->CopyToClipboard(text);
     });
     ExportFunction<void>(L, "UpdateWindow", [this] { mManager.Invalidate(); });
-    ExportFunction<bool>(L, "IsMoviePlaying", [] { return false; });
-    ExportFunction<void>(L, "StopMovie", [] {});
+    ExportFunction<bool>(L, "IsMoviePlaying", [this] { return mManager.IsMoviePlaying(); });
+    ExportFunction<void>(L, "StopMovie", [this] { mManager.StopMovie(); });
     ExportFunction<void, bool>(L, "SetTopModalOnly", [this](bool on) { mManager.SetTopModalOnly(on); });
     lua_register(L, "HandleGetMessage", ::HandleGetMessage);
     lua_register(L, "CreateNamedMessage", CreateNamedMessage);
@@ -339,7 +339,6 @@ bool TWindowScript::ImageLoaded(std::string name) {
     return window && window->IsKindOf(&TImage::Create) && static_cast<TImage*>(window)->IsLoaded();
 }
 
-bool TWindowScript::StartMovie(std::string file, bool, bool) {
-    Log("StartMovie %s: movies cannot be played in this build", file.c_str());
-    return false;
+bool TWindowScript::StartMovie(std::string file, bool translate, bool allowInput) {
+    return mManager.StartMovie(file, false, translate, allowInput);
 }

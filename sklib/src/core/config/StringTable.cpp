@@ -197,3 +197,11 @@ std::string TStringTable::GetString(const std::string& label, const std::vector<
         Log(" ##### : Missing string for label '%s'", label.c_str());
     return kMissing;
 }
+
+std::vector<std::string> TStringTable::LabelsWithPrefix(const std::string& prefix) const {
+    std::vector<std::string> labels;
+    for (auto it = mStrings.lower_bound(prefix);
+         it != mStrings.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        labels.push_back(it->first);
+    return labels;
+}

@@ -25,6 +25,8 @@ public:
     void Set(const std::string& label, const std::string& text) { mStrings[label] = text; }
     void Clear() { mStrings.clear(); }
     size_t Size() const { return mStrings.size(); }
+    // Every label that begins with the prefix, in label order.
+    std::vector<std::string> LabelsWithPrefix(const std::string& prefix) const;
     // The raw (unexpanded) text of a label; false when absent.
     bool Find(const std::string& label, std::string& text) const;
 

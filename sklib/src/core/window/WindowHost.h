@@ -19,6 +19,12 @@ public:
     virtual bool CopyToClipboard(const std::string& text) = 0;
     // The text on the clipboard (empty when there is none).
     virtual std::string GetClipboardText() = 0;
+    // While a movie plays the game cursor is hidden (the system arrow shown when the movie takes input);
+    // afterwards the game's cursor setting comes back.
+    virtual void SetMovieCursor(bool moviePlaying, bool showArrow) {
+        (void)moviePlaying;
+        (void)showArrow;
+    }
 
     // The registered host, or null.
     static TWindowHost* Get();

@@ -16,6 +16,8 @@
 #include "core/window/ScriptBindings.h"
 #include "core/window/Window.h"
 #include "core/window/WindowHost.h"
+#include "core/window/WindowMovieHost.h"
+#include "graphics/movie/MoviePlayer.h"
 #include "platform/EventPump.h"
 
 #include <algorithm>
@@ -49,6 +51,7 @@ TWindowManager::TWindowManager() {
 
 // Pops every layer, deletes what is scheduled and the overlays; the queue and listeners go with the members.
 TWindowManager::~TWindowManager() {
+    StopMovie();
     while (!mModalStack.empty()) {
         if (!mModalStack.front()) {
             mModalStack.pop_front();
@@ -67,6 +70,29 @@ TWindowManager::~TWindowManager() {
     TCurrentInstance<TWindowManager>::Leave(this);
 }
 
+// ---- Movies ----
+
+bool TWindowManager::StartMovie(const std::string& file, bool loop, bool translate, bool allowInput) {
+    StopMovie();
+    if (!mMovieHost)
+        mMovieHost = std::make_unique<TWindowMovieHost>(*this);
+    auto movie = std::make_unique<TMoviePlayer>(file, *mMovieHost);
+    if (!movie->Start(loop, translate, allowInput))
+        return false;
+    mMovie = std::move(movie);
+    return true;
+}
+
+bool TWindowManager::IsMoviePlaying() const {
+    return mMovie && mMovie->IsPlaying();
+}
+
+void TWindowManager::StopMovie() {
+    // The player leaves the manager's fields before its Stop draws the game again.
+    std::unique_ptr<TMoviePlayer> movie = std::move(mMovie);
+    movie.reset();
+}
+
 // ---- Events ----
 
 void TWindowManager::HandleEvent(const TPlatformEvent& event) {
@@ -75,6 +101,13 @@ void TWindowManager::HandleEvent(const TPlatformEvent& event) {
     if (event.kind == kEventDisplayReset)
         mBackgroundCache.reset();
     DeleteScheduled();
+    // A playing movie shows its pictures on idle ticks and takes the clicks and keys it blocks or uses.
+    if (TMoviePlayer* movie = TMoviePlayer::Current()) {
+        if (event.kind == kEventIdle || event.kind == kEventRedraw)
+            movie->Update(event.kind == kEventRedraw);
+        else if (movie->HandleInput(event))
+            return;
+    }
     if (mModalStack.empty())
         return;
     TModalWindow* top = mModalStack.front();

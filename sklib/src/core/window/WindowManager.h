@@ -17,6 +17,8 @@ class THoverHandler;
 class TMessage;
 class TMessageListener;
 class TModalWindow;
+class TMoviePlayer;
+class TMovieHost;
 class TRenderer;
 class TScriptBindings;
 class TWindow;
@@ -104,6 +106,13 @@ public:
     bool IgnoreMouseButtons() const { return mIgnoreMouseButtons; }
     void SetIgnoreMouseButtons(bool ignore) { mIgnoreMouseButtons = ignore; }
 
+    // The one movie of the screens: starting one stops the one before; false (and no player) when it cannot
+    // start. Stopping deletes the player.
+    bool StartMovie(const std::string& file, bool loop, bool translate, bool allowInput);
+    bool IsMoviePlaying() const;
+    void StopMovie();
+    TMoviePlayer* GetMovie() const { return mMovie.get(); }
+
     void SetBackgroundColor(uint32_t argb) { mBackground = argb; }
     int FramesDrawn() const { return mFrames; }
 
@@ -133,6 +142,8 @@ private:
     std::unique_ptr<TScriptBindings> mScript;
     std::unique_ptr<THoverHandler> mHoverHandler;
     std::unique_ptr<TBackgroundCache> mBackgroundCache;
+    std::unique_ptr<TMovieHost> mMovieHost;
+    std::unique_ptr<TMoviePlayer> mMovie;
 
     bool mRenderSuspended = false;
     bool mIgnoreMouseButtons = false;

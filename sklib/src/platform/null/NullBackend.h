@@ -36,6 +36,7 @@ public:
     void WarpPointer(int x, int y) override;
     void TrackMouse(bool hover, bool leave) override;
     void ShowSystemCursor(bool show) override { mSystemCursorShown = show; }
+    bool IsSystemCursorShown() const { return mSystemCursorShown; }
 
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override { return mClipboard; }
