@@ -1,7 +1,7 @@
-// compare_pictures ACTUAL EXPECTED [TOLERANCE [OUTLIERS]]: the end-to-end tests' check of a screenshot against a
-// stored picture. Exit 0 when both have the same size and at most OUTLIERS pixels (default 0) have a colour
-// channel further than TOLERANCE (default 2) from the stored one; 1 otherwise, with one line saying why; 2 when a
-// file cannot be read.
+// compare_pictures ACTUAL EXPECTED [TOLERANCE [OUTLIERS [X,Y,W,H]]]: the end-to-end tests' check of a screenshot
+// against a stored picture. Exit 0 when both have the same size and at most OUTLIERS pixels (default 0) have a
+// colour channel further than TOLERANCE (default 2) from the stored one; 1 otherwise, with one line saying why; 2
+// when a file cannot be read. With a rectangle only the pixels inside it count.
 #include "graphics/render/ImageDecoder.h"
 
 #include <algorithm>
@@ -33,11 +33,16 @@ int Distance(uint32_t a, uint32_t b) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: compare_pictures ACTUAL EXPECTED [TOLERANCE [OUTLIERS]]\n");
+        std::fprintf(stderr, "usage: compare_pictures ACTUAL EXPECTED [TOLERANCE [OUTLIERS [X,Y,W,H]]]\n");
         return 2;
     }
     const int tolerance = argc > 3 ? std::atoi(argv[3]) : 2;
     const int outliers = argc > 4 ? std::atoi(argv[4]) : 0;
+    int left = 0, top = 0, width = 1 << 20, height = 1 << 20;
+    if (argc > 5 && std::sscanf(argv[5], "%d,%d,%d,%d", &left, &top, &width, &height) != 4) {
+        std::fprintf(stderr, "the rectangle is X,Y,W,H\n");
+        return 2;
+    }
     TDecodedImage actual, expected;
     if (!Load(argv[1], actual) || !Load(argv[2], expected)) {
         std::fprintf(stderr, "cannot read %s or %s\n", argv[1], argv[2]);
@@ -48,8 +53,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int bad = 0;
-    for (int y = 0; y < actual.height; ++y)
-        for (int x = 0; x < actual.width; ++x) {
+    for (int y = std::max(top, 0); y < std::min(actual.height, top + height); ++y)
+        for (int x = std::max(left, 0); x < std::min(actual.width, left + width); ++x) {
             const size_t at = static_cast<size_t>(y) * actual.side + x;
             const size_t want = static_cast<size_t>(y) * expected.side + x;
             if (Distance(actual.pixels[at], expected.pixels[want]) > tolerance)

@@ -144,8 +144,9 @@ void TMoviePlayer::StartSound() {
     TSoundManager* manager = TSoundManager::Current();
     if (!mDecoder.HasVorbis() || !manager)
         return;
+    // "::" names a plain disk file to the file layer.
     auto data = std::make_shared<TSoundData>();
-    if (!data->Load(mPath, true)) {
+    if (!data->Load("::" + mPath, true)) {
         Log("Movie %s: its sound cannot be played; the pictures play alone", mFileName.c_str());
         return;
     }
