@@ -10,11 +10,12 @@ void SParticlePool::Create(int count) {
         mSystems.push_back(std::make_unique<SParticleSystem>());
 }
 
+// A description that the first system cannot load is not tried on the others: one log line, not one per system.
 bool SParticlePool::Load(const std::string& script) {
-    bool loaded = true;
     for (auto& system : mSystems)
-        loaded = system->Load(script) && loaded;
-    return loaded;
+        if (!system->Load(script))
+            return false;
+    return true;
 }
 
 void SParticlePool::Update(uint32_t ms) {

@@ -17,7 +17,7 @@ public:
 
     // Makes `count` systems (dropping any there were) and sets the index to the first.
     void Create(int count);
-    // Loads one description into every system; false when any of them fails.
+    // Loads one description into every system; false (and the rest left empty) at the first that fails.
     bool Load(const std::string& script);
     // Steps every system by `ms` milliseconds.
     void Update(uint32_t ms);

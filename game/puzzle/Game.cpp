@@ -88,6 +88,7 @@ void TGame::Init(const TWindowStyle& style) {
     LoadLevel();
     InitFlow(style);
     InitBonus();
+    InitEffects();
     InitSound(style);
 }
 
@@ -198,6 +199,7 @@ bool TGame::OnAnimate() {
     TimeTutorialStep();
     Match2Step();
     MoverStep();
+    EffectsStep();
     mRules.RecheckStep();
     mRules.OutcomeStep();
     bool running = true;
@@ -257,19 +259,6 @@ void TGame::PlayEffect(const std::string& file) {
     }
     if (holder->second.Play())
         Effect("heard " + file);
-}
-
-// The spinning stars of the particle pool start here once particle systems exist.
-void TGame::StartSparks(TPoint centre) {
-    Effect("sparks " + PointText(centre));
-}
-
-void TGame::ShowBallScore(TPoint centre, int points) {
-    Effect("score " + PointText(centre) + " " + std::to_string(points));
-}
-
-void TGame::ShowCombo(int combo) {
-    Effect("combo " + std::to_string(combo));
 }
 
 // A dropped cover tumbles down and fades, drifting sideways and turning.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/window/Window.h"
+#include "game/effects/ParticlePool.h"
 #include "game/effects/ThrottledSound.h"
 #include "game/effects/TrophyMover.h"
 #include "game/puzzle/Board.h"
@@ -29,6 +30,7 @@ class TSound;
 class TSoundInstance;
 class TWindowStyle;
 class TTexture;
+struct TDrawRecord;
 struct TLevelFile;
 
 class TGame : public TWindow, public TPuzzleHost {
@@ -89,6 +91,11 @@ public:
     // Covers knocked off balls, falling away; trophy pictures won during play, flying across the window.
     const TSpriteMover& GetCoverMover() const { return mCoverMover; }
     const TTrophyMover& GetTrophyMover() const { return mTrophyMover; }
+    // The 20 systems of stars that spin out of popped balls, started in turn.
+    SParticlePool& GetSparkPool() { return mSparks; }
+    // The floating scores shown so far (reused once their animation is over), and the combo burst.
+    const std::vector<std::shared_ptr<TAnimatedSprite>>& GetScoreSprites() const { return mScoreSprites; }
+    const std::shared_ptr<TAnimatedSprite>& GetComboSprite() const { return mComboSprite; }
     // The music of a level: minigame music for the levels in the first list, the second theme for those in the
     // second, the main theme otherwise.
     static std::string ChooseMusic(int level, const std::vector<int>& minigameLevels,
@@ -160,7 +167,14 @@ private:
     // An idle sprite of a pool (its animation over), or a new one from the animation file.
     std::shared_ptr<TAnimatedSprite> IdleSprite(std::vector<std::shared_ptr<TAnimatedSprite>>& pool,
                                                 const std::shared_ptr<TAnimatedTexture>& animation);
-    void PlaySprite(TAnimatedSprite& sprite);
+    void PlaySprite(TAnimatedSprite& sprite, const std::string& function = "DoAnim");
+
+    // Effects of play over the board (GameEffects.cpp): the spinning stars, floating scores, the combo burst
+    // and the sparkles riding on the time bar and the match2 bar.
+    void InitEffects();
+    void EffectsStep();
+    // The combo, the sparkles and the stars, in their places among the other sprites of PostDraw.
+    void DrawEffects(const TDrawRecord& origin);
 
     TBoard mBoard;
     TLevelSettings mLevel;
@@ -224,4 +238,12 @@ private:
     TTrophyMover mTrophyMover;
     // The pictures of the 100,000 and 1,000,000 point trophies, while they wait for their flight.
     std::array<std::shared_ptr<TSprite>, 2> mTrophyPictures;
+
+    // Effects of play.
+    SParticlePool mSparks;
+    std::shared_ptr<TAnimatedTexture> mScoreAnimation;
+    std::vector<std::shared_ptr<TAnimatedSprite>> mScoreSprites;
+    std::shared_ptr<TAnimatedSprite> mComboSprite;
+    std::shared_ptr<TAnimatedSprite> mTimeSparkle;
+    std::shared_ptr<TAnimatedSprite> mMatch2Sparkle;
 };

@@ -265,13 +265,13 @@ std::shared_ptr<TAnimatedSprite> TGame::IdleSprite(std::vector<std::shared_ptr<T
 }
 
 // Sprites play on the clock of the window's layer, so a dialog over the board holds them.
-void TGame::PlaySprite(TAnimatedSprite& sprite) {
+void TGame::PlaySprite(TAnimatedSprite& sprite, const std::string& function) {
     if (TModalWindow* layer = GetModalParent()) {
         sprite.SetClock(&layer->GetClock());
         sprite.SetTaskList(&layer->GetTaskList());
     }
     sprite.SetCurrentFrame(0);
-    sprite.Play("DoAnim");
+    sprite.Play(function);
 }
 
 void TGame::ShowExplosion(TPoint centre) {
@@ -307,10 +307,11 @@ void TGame::PostDraw() {
     if (mBonusSprite && mBonusSprite->IsPlaying(0))
         mBonusSprite->DrawSprite(origin, 1);
     mCoverMover.DrawItems(origin);
-    for (const auto& pool : {&mExplosions, &mBolts})
+    for (const auto& pool : {&mScoreSprites, &mExplosions, &mBolts})
         for (const auto& sprite : *pool)
             if (sprite->IsPlaying(0))
                 sprite->DrawSprite(origin, 1);
+    DrawEffects(origin);
     int mode = mRules.GetState();
     if (mode < kStateColourCursor || mode > kStateDelimeterCursor)
         mode = mRules.GetPendingMode();
