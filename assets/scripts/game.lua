@@ -47,7 +47,9 @@ end
 MakeDialog {
     GameWindow {
         name = 'game', x = 0, y = 0, w = 800, h = 600,
-        icon_x = 18, icon_y = 24, icon_w = 44, icon_h = 28,
+        -- Each goal colour takes 62 pixels: the mini ball, then its counter centred 15 + 31 pixels in, clear of
+        -- the next ball.
+        icon_x = 18, icon_y = 24, icon_w = 62, icon_h = 28,
         icon_font_name = 'fonts/bold.mvec', icon_font_size = 18,
         score_font_name = 'fonts/bold.mvec', score_font_size = 26,
         music_minigame = { 4, 9, 14, 19 }, music_theme2 = { 2, 3, 7, 8, 12, 13, 17, 18 },
@@ -55,7 +57,7 @@ MakeDialog {
         price_paint = 5, price_bomb = 7, price_colorreleaser = 7, price_delimeter = 8, price_match2 = 9,
 
         Bitmap { name = 'scores', image = 'game/score_panel', x = 20, y = 20 },
-        Bitmap { name = 'panel', image = 'game/goal_panel', x = 250, y = 8 },
+        Bitmap { name = 'panel', image = 'game/goal_panel', x = 232, y = 8 },
         Bitmap { name = 'timepanel', image = 'game/timepanel', x = 12, y = 110,
             Window { name = 'timebar', x = 12, y = 50, w = 24, h = 340 } },
         Bitmap { name = 'match2timebararea', image = 'game/timepanel_m2', x = 800, y = 180,
