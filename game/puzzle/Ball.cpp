@@ -2,8 +2,11 @@
 #include "game/puzzle/Ball.h"
 
 #include "core/base/Log.h"
+#include "core/files/FileIndex.h"
+#include "core/window/ModalWindow.h"
 #include "graphics/render/Renderer.h"
 #include "graphics/render/Texture.h"
+#include "graphics/sprites/AnimatedSprite.h"
 
 #include <algorithm>
 #include <set>
@@ -118,6 +121,34 @@ void SBall::MoveBy(int dx, int dy) {
     SetPosition(GetFrame().left + dx, GetFrame().top + dy);
 }
 
+void SBall::SetSelected(bool on) {
+    mSelected = on;
+    // A ring that is not shown does not turn.
+    if (mSelectionSprite)
+        mSelectionSprite->Pause(!on, 0);
+    if (!on || mSelectionSprite)
+        return;
+    // Made on the first hold, not for every ball of the board: each ring runs a script of its own.
+    if (!FileExists(mSelection)) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            Log("ERROR: Ball animation %s not found; the still ring is shown", mSelection.c_str());
+        }
+        return;
+    }
+    auto sprite = CreateAnimatedSprite(0);
+    if (!sprite->Load(mSelection))
+        return;
+    // The ring turns on the clock of the ball's layer, so a dialog over the board holds it.
+    if (TModalWindow* layer = GetModalParent()) {
+        sprite->SetClock(&layer->GetClock());
+        sprite->SetTaskList(&layer->GetTaskList());
+    }
+    sprite->Play("DoAnim");
+    mSelectionSprite = sprite;
+}
+
 void SBall::DrawCentred(const std::shared_ptr<TTexture>& texture) const {
     TRenderer* renderer = TRenderer::Current();
     if (!texture || !renderer || !renderer->IsDrawing() || !renderer->Is2d())
@@ -140,8 +171,15 @@ void SBall::Draw() {
     // The idle animation is drawn here once animated sprites exist.
     if (mDressed)
         DrawCentred(mWear);
-    if (mSelected)
+    if (mSelected && mSelectionSprite) {
+        TRect screen = GetScreenRect();
+        mSelectionSprite->SetPosition(static_cast<float>(screen.left + Width() / 2),
+                                      static_cast<float>(screen.top + Height() / 2));
+        mSelectionSprite->SetAlpha(std::clamp(GetAlpha(), 0.0f, 1.0f));
+        mSelectionSprite->DrawSprite(TDrawRecord{}, 1);
+    } else if (mSelected) {
         DrawCentred(mSelectionPicture);
+    }
     if (mHighlighted)
         DrawCentred(mHighlight);
     if (began)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class TAnimatedSprite;
 class TTexture;
 
 class SBall : public TImage {
@@ -72,7 +73,9 @@ public:
     bool IsHighlighted() const { return mHighlighted; }
     void SetHighlighted(bool on) { mHighlighted = on; }
     bool IsSelected() const { return mSelected; }
-    void SetSelected(bool on) { mSelected = on; }
+    // A held ball shows its turning selection ring.
+    void SetSelected(bool on);
+    const std::shared_ptr<TAnimatedSprite>& GetSelectionSprite() const { return mSelectionSprite; }
     bool IsAppearing() const { return mAppearing; }
     void SetAppearing(bool on) { mAppearing = on; }
     bool IsTriggered() const { return mTriggered; }
@@ -101,7 +104,9 @@ private:
     bool mOverlayShown = true;
     int mOverlayPlays = 0;
     std::string mSelection;
-    // Drawn while the ball is held, until the selection animation takes its place.
+    // The turning ring drawn while the ball is held, made when the ball is first held; the still ring stands in
+    // when the animation is missing.
+    std::shared_ptr<TAnimatedSprite> mSelectionSprite;
     std::shared_ptr<TTexture> mSelectionPicture;
     bool mSelected = false;
     std::array<int, kLinkCount> mLinkIndex{};

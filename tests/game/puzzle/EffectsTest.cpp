@@ -1,6 +1,7 @@
 // The effects of play on a fixture level with the shipped particles and animations: stars spinning out of
-// each popped ball from the pool of 20 systems, the floating scores rising while they play, the combo burst;
-// and without the shipped files, one log line per missing effect while play goes on.
+// each popped ball from the pool of 20 systems, the floating scores rising while they play, the combo burst,
+// the turning ring of a held ball; and without the shipped files, one log line per missing effect while play
+// goes on.
 #include "PuzzleFixture.h"
 
 #include "core/files/FileIndex.h"
@@ -122,6 +123,31 @@ TEST_F(TShippedEffectsTest, AComboPlaysItsOwnBurstInTheMiddleOfTheBoard) {
     EXPECT_EQ(combo->GetPosition().y, 300.0f);
 }
 
+TEST_F(TShippedEffectsTest, AHeldBallTurnsItsRingWhichRestsWhenTheBallIsLetGo) {
+    Ready(4);
+    SBall* ball = BallOnSlot(0, 0);
+    EXPECT_FALSE(ball->GetSelectionSprite()) << "no ring before the first hold";
+    Press(SlotCentre(0, 0));
+    ASSERT_TRUE(ball->IsSelected());
+    ASSERT_TRUE(ball->GetSelectionSprite());
+    TAnimatedSprite& ring = *ball->GetSelectionSprite();
+    TModalWindow& layer = *platform.Manager().GetTopModal();
+    auto frameAfter = [&](int ms) {
+        platform.Advance(ms);
+        layer.RunTasks(TTask::kIdlePass);
+        return ring.GetCurrentFrame();
+    };
+    const int first = ring.GetCurrentFrame();
+    EXPECT_NE(frameAfter(100), first) << "the ring turns while the ball is held";
+    Release(SlotCentre(0, 0));
+    ASSERT_FALSE(ball->IsSelected());
+    const int resting = ring.GetCurrentFrame();
+    EXPECT_EQ(frameAfter(200), resting) << "and rests once it is let go";
+    Press(SlotCentre(0, 0));
+    EXPECT_EQ(ball->GetSelectionSprite().get(), &ring) << "the next hold turns the same ring";
+    EXPECT_NE(frameAfter(100), resting);
+}
+
 TEST_F(TEffectsTest, AMissingEffectIsLoggedOnceAndPlayGoesOn) {
     // The fixture folder has no particle descriptions and no animations.
     Ready(4);
@@ -134,6 +160,10 @@ TEST_F(TEffectsTest, AMissingEffectIsLoggedOnceAndPlayGoesOn) {
     EXPECT_EQ(Rules().GetPopped(0), 6) << "both waves popped and counted";
     for (const char* missing : {"particles/spinstars.lua", "anim/scores.xml", "anim/combo.xml", "anim/sparcles.xml"})
         EXPECT_EQ(Occurrences(missing), 1) << missing << "\n" << LogText();
+    // A held ball shows the still ring instead.
+    Press(SlotCentre(0, 0));
+    EXPECT_TRUE(BallOnSlot(0, 0)->IsSelected());
+    EXPECT_FALSE(BallOnSlot(0, 0)->GetSelectionSprite());
     EXPECT_TRUE(game->GetScoreSprites().empty());
     EXPECT_FALSE(game->GetComboSprite());
 }
