@@ -1,31 +1,24 @@
 -- A glitter trail: each start scatters two glints at once and more around the point for a quarter of a
 -- second; each glint twinkles (grows and shrinks twice), drifts up a little and fades. Owners start it point after point along
 -- a path, so the glitter follows the path. Started by "gActive = true; totalage=0;".
-SetTexture("glint.png")
-SetBlendMode(kBlendAdditiveAlpha)
-RequireVelocity()
-pTint = Allocate(4)
-pAge = Allocate(1)
+require("sparkle.lua")
+SetUpSparkle("glint.png")
 pSize = Allocate(1)
 SetNumParticles(48)
 
-gActive = false
-totalage = 0
 local generator = NewParticleGenerator()
 
 pPosition:Init(f2dRadius(fRange(0, 10)))
 pVelocity:Init(Vec2(fRange(-8, 8), fRange(-30, -12)))
 pSize:Init(fRange(0.5, 0.9))
 pScale:Init(0)
-pTint:Init(fPick(Color(1, 1, 1, 1), Color(1, 0.92, 0.55, 1), Color(0.75, 0.9, 1, 1)))
-pColor:Init(pTint)
+InitTint(Color(1, 1, 1, 1), Color(1, 0.92, 0.55, 1), Color(0.75, 0.9, 1, 1))
 pUp:Init(f2dRotation(fRange(-1.9, -1.25)))
 
-pAge:Anim(pAge + fAge())
-pPosition:Anim(pPosition + fTimeScale(pVelocity))
+AnimAgeAndMove()
 pScale:Anim(pSize * fFade(pAge, 0, 180, 1, 180, 0.35, 180, 1, 260, 0))
 pColor:Anim(pTint * fFade(pAge, 1, 520, 1, 280, 0))
-Anim(fExpire(fGreater(pAge, 800)))
+ExpireAfter(800)
 
 function Create()
 end

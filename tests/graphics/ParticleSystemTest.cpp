@@ -396,6 +396,23 @@ TEST_F(ParticleFixture, Load_TextRunsAtOnce_FilesThroughTheChunkCache_MissingFil
     EXPECT_FALSE(system.IsDone());
 }
 
+// A description's "require" looks beside it, then under the asset folders, through the host's search list.
+TEST_F(ParticleFixture, Load_RequireFindsFilesBesideTheDescriptionThenInTheAssetFolders) {
+    AddFile("fx/req/near.lua", "near = (near or 0) + 1");
+    AddFile("fx/far.lua", "far = (far or 0) + 1");
+    AddFile("fx/req/desc.lua", "require('near.lua'); require('near.lua'); require('far.lua')");
+    TLuaParticleSystem system;
+    ASSERT_TRUE(system.Load("fx/req/desc.lua"));
+    EXPECT_EQ(system.Script().GetGlobalNumber("near"), 1); // Loaded once
+    EXPECT_EQ(system.Script().GetGlobalNumber("far"), 1);
+
+    AddFile("fx/req/lost.lua", "require('nowhere.lua'); reached = 1");
+    TLuaParticleSystem lost;
+    EXPECT_FALSE(lost.Load("fx/req/lost.lua"));
+    EXPECT_EQ(lost.Script().GetGlobalNumber("reached"), 0);
+    EXPECT_EQ(log.Count("fx/req/nowhere.lua"), 1) << log.Text(); // The places it looked are reported
+}
+
 TEST_F(ParticleFixture, Draw_WithNothingAlive_AnswersFalseAndDrawsNothing) {
     TNullDisplay display;
     TRenderer renderer(display);

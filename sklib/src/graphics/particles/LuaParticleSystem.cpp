@@ -68,6 +68,9 @@ bool TLuaParticleSystem::Load(const std::string& name) {
     }
     size_t slash = name.find_last_of('/');
     mBaseFolder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    // "require" in a description goes through the script host's search list: beside the description first,
+    // then the asset folders.
+    mScript->SetGlobalText("LUA_PATH", mBaseFolder + "?;assets/?;assets/fx/?");
     std::string error;
     mScriptCode = TScriptCode::Get(name, error);
     if (!mScriptCode) {
