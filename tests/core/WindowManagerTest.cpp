@@ -3,11 +3,13 @@
 // opaque layers, frame pacing, the background-cache passes and the debug outline.
 #include "core/window/BackgroundCache.h"
 #include "core/window/HoverHandler.h"
+#include "core/window/Image.h"
 #include "core/window/Message.h"
 #include "core/window/MessageListener.h"
 #include "core/window/ModalWindow.h"
 #include "core/window/Screen.h"
 #include "core/window/ScriptBindings.h"
+#include "graphics/render/Texture.h"
 #include "support/HeadlessPlatform.h"
 #include "support/ProbeWindow.h"
 
@@ -325,6 +327,39 @@ TEST_F(WindowManagerTest, DrawsBackToFrontClippedToEachWindow) {
     EXPECT_EQ(Lines("Draw"),
               (std::vector<std::string>{"Draw a 0 0 100 100", "Draw b 50 50 200 200", "Draw c 150 150 200 200"}));
     EXPECT_EQ(headless.Renderer().GetClipRect(), (TRect{0, 0, 0, 0})) << "every push was popped";
+}
+
+TEST_F(WindowManagerTest, PictureWindowsInsideTheirPanelsGoOutAsOneDraw_OneStickingOutGetsItsScissor) {
+    auto picture = CreateTexture(8, 8, true);
+    ASSERT_TRUE(picture);
+    TWindow* panels[2];
+    for (int p = 0; p < 2; ++p) {
+        panels[p] = Probe(root, "panel", {p * 400, 0, p * 400 + 400, 300});
+        for (int i = 0; i < 100; ++i) {
+            auto* image = new TImage;
+            panels[p]->AddChild(image, true);
+            image->SetTexture(picture);
+            image->SetPosition((i % 10) * 30, (i / 10) * 25);
+        }
+    }
+    auto drawing = [&] {
+        headless.Display().ClearCalls();
+        Frame();
+        std::vector<std::string> calls;
+        for (const auto& call : headless.Display().Calls())
+            if (call.rfind("Draw ", 0) == 0 || call.rfind("SetScissor", 0) == 0)
+                calls.push_back(call);
+        return calls;
+    };
+    EXPECT_EQ(drawing(), (std::vector<std::string>{"SetScissor off", "Draw 4 1 800 1200"}));
+
+    // The newest picture of the first panel crosses its right edge: it alone is drawn under its clip.
+    auto* crossing = new TImage;
+    panels[0]->AddChild(crossing, true);
+    crossing->SetTexture(picture);
+    crossing->SetPosition(396, 10);
+    EXPECT_EQ(drawing(), (std::vector<std::string>{"SetScissor off", "Draw 4 1 400 600", "SetScissor 396 10 400 18",
+                                                   "Draw 4 1 4 6", "SetScissor off", "Draw 4 1 400 600"}));
 }
 
 TEST_F(WindowManagerTest, OpaqueFullScreenLayerHidesTheLayersBelow) {

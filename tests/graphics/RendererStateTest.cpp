@@ -8,6 +8,7 @@
 #include "platform/null/NullDisplay.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace graphicstest;
 using platform::null::TNullDisplay;
@@ -33,6 +34,20 @@ struct RendererFixture : ::testing::Test {
     }
     bool HasCall(const std::string& call) const {
         return std::find(display.Calls().begin(), display.Calls().end(), call) != display.Calls().end();
+    }
+    // The scissor the display has when a line is drawn now (the scissor follows the clip before a drawing).
+    std::string ScissorAtNextDraw() {
+        const bool began = !renderer->Is2d() && renderer->Begin2d();
+        TColorVertex line[2] = {TColorVertex{0, 0, 0, 0, 0xffffffffu, 0, 0, 0},
+                                TColorVertex{1, 1, 0, 0, 0xffffffffu, 0, 0, 0}};
+        renderer->DrawVertices(kPrimLineList, TVertexList{kVertexColored, line, 2});
+        if (began)
+            renderer->End2d();
+        std::string last;
+        for (const std::string& call : display.Calls())
+            if (call.rfind("SetScissor", 0) == 0)
+                last = call;
+        return last;
     }
 };
 
@@ -67,6 +82,60 @@ TEST_F(RendererFixture, Begin2dTwice_LogsAndStaysIn2d_End2dTwiceLogs) {
     renderer->EndDraw();
 }
 
+// A 2-D scope that ends keeps its quads and state for a scope that follows at once; anything else first sends
+// the quads and closes the scope (texture unbound) as an ending scope always did.
+TEST_F(RendererFixture, End2d_AScopeRightAfterGoesOnWithTheBatch_AnythingElseClosesItFirst) {
+    TColorVertex quad[4] = {Vertex(0, 0), Vertex(8, 0), Vertex(8, 8), Vertex(0, 8)};
+    auto drawQuad = [&] { renderer->DrawVertices(kPrimTriangleFan, TVertexList{kVertexColored, quad, 4}); };
+    struct Case {
+        const char* next;
+        std::function<void()> run;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a new scope",
+         [&] {
+             ASSERT_TRUE(renderer->Begin2d());
+             drawQuad();
+             renderer->End2d();
+         },
+         {"Draw 4 1 8 12", "BindTexture none", "EndFrame"}},
+        {"the end of the frame", [] {}, {"Draw 4 1 4 6", "BindTexture none", "EndFrame"}},
+        {"a 3-D scope",
+         [&] {
+             ASSERT_TRUE(renderer->Begin3d());
+             renderer->End3d();
+         },
+         {"Draw 4 1 4 6", "BindTexture none", "Set3dState", "EndFrame"}},
+        {"a scope that changes the filter, then another",
+         [&] {
+             ASSERT_TRUE(renderer->Begin2d());
+             renderer->SetTextureFilter(0);
+             renderer->End2d();
+             ASSERT_TRUE(renderer->Begin2d());
+             drawQuad();
+             renderer->End2d();
+         },
+         {"Draw 4 1 4 6", "BindTexture none", "Set2dState", "Draw 4 1 4 6", "BindTexture none", "EndFrame"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(renderer->BeginDraw());
+        ASSERT_TRUE(renderer->Begin2d());
+        drawQuad();
+        renderer->End2d();
+        EXPECT_FALSE(renderer->Is2d());
+        display.ClearCalls();
+        c.run();
+        renderer->EndDraw();
+        std::vector<std::string> calls;
+        for (const std::string& call : display.Calls())
+            for (const char* kept : {"Draw ", "BindTexture", "Set2dState", "Set3dState", "EndFrame"})
+                if (call.rfind(kept, 0) == 0)
+                    calls.push_back(call);
+        EXPECT_EQ(calls, c.calls) << c.next;
+    }
+}
+
 TEST_F(RendererFixture, DrawOutside2dAnd3d_LogsAndDrawsNothing) {
     TColorVertex quad[4] = {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1), Vertex(0, 1)};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
@@ -92,18 +161,18 @@ TEST_F(RendererFixture, ClipStack_EmptyIsZero_EachPushNarrows_TopIsClippedToView
     EXPECT_EQ(renderer->PushClipRect(TRect{100, 100, 900, 200}), (TRect{100, 100, 800, 200}));
     EXPECT_EQ(renderer->PushClipRect(TRect{50, 150, 300, 400}), (TRect{100, 150, 300, 200}));
     EXPECT_EQ(renderer->GetClipRect(), (TRect{100, 150, 300, 200}));
-    EXPECT_EQ(display.Calls().back(), "SetScissor 100 150 300 200");
+    EXPECT_EQ(ScissorAtNextDraw(), "SetScissor 100 150 300 200");
     EXPECT_TRUE(renderer->PushClipRect(TRect{0, 0, 10, 10}).IsEmpty());
     renderer->PopClipRect();
     renderer->PopClipRect();
     EXPECT_EQ(renderer->GetClipRect(), (TRect{100, 100, 800, 200}));
-    EXPECT_EQ(display.Calls().back(), "SetScissor 100 100 800 200");
+    EXPECT_EQ(ScissorAtNextDraw(), "SetScissor 100 100 800 200");
     // Inside a smaller viewport the scissor keeps to the viewport.
     ASSERT_TRUE(renderer->SetViewport(TRect{0, 0, 400, 300}));
-    EXPECT_EQ(display.Calls().back(), "SetScissor 100 100 400 200");
+    EXPECT_EQ(ScissorAtNextDraw(), "SetScissor 100 100 400 200");
     renderer->PopViewport();
     renderer->PopClipRect();
-    EXPECT_EQ(display.Calls().back(), "SetScissor off");
+    EXPECT_EQ(ScissorAtNextDraw(), "SetScissor off");
     renderer->PopClipRect();
     EXPECT_EQ(log.Count("PopClipRect called with an empty clip stack"), 1);
     renderer->EndDraw();

@@ -236,12 +236,12 @@ TEST_F(TextureFixture, Image_DrawsItsTexture) {
     ASSERT_TRUE(image.SetImage("logo"));
     EXPECT_EQ(image.GetSize(), (TPoint{40, 30}));
     ASSERT_TRUE(renderer->BeginDraw());
-    image.DrawAt(TPoint{5, 6}); // Ending 2-D sends the quad
+    image.DrawAt(TPoint{5, 6});
+    EXPECT_FALSE(renderer->Is2d());
+    renderer->EndDraw(); // The quad goes out by the end of the frame
     ASSERT_EQ(display.LastVertices().size(), 4u);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].x, 45);
     EXPECT_FLOAT_EQ(display.LastVertices()[2].y, 36);
-    EXPECT_FALSE(renderer->Is2d());
-    renderer->EndDraw();
 }
 
 TEST_F(TextureFixture, BuiltInPointer_IsAMemoryFile) {
@@ -266,13 +266,13 @@ TEST_F(TextureFixture, QuadsInOneState_GoOutAsOneDraw_AStateChangeSplitsTheBatch
     renderer->PushClipRect(TRect{0, 0, 5, 5});
     b->DrawAt(20, 20);
     renderer->End2d();
+    renderer->FlushBatch();
     std::vector<std::string> draws;
     for (const auto& call : display.Calls())
         if (call.rfind("Draw ", 0) == 0 || call.rfind("BindTexture", 0) == 0 || call.rfind("SetScissor", 0) == 0)
             draws.push_back(call);
     const std::vector<std::string> expected = {"BindTexture 8x8", "Draw 4 1 12 18",     "BindTexture 8x8",
-                                               "Draw 4 1 8 12",   "SetScissor 0 0 5 5", "Draw 4 1 4 6",
-                                               "BindTexture none"};
+                                               "Draw 4 1 8 12",   "SetScissor 0 0 5 5", "Draw 4 1 4 6"};
     EXPECT_EQ(draws, expected);
     // Changing a texture's pixels sends what was drawn with the old ones first.
     ASSERT_TRUE(renderer->Begin2d());
@@ -285,6 +285,39 @@ TEST_F(TextureFixture, QuadsInOneState_GoOutAsOneDraw_AStateChangeSplitsTheBatch
     EXPECT_NE(std::find(display.Calls().begin(), display.Calls().end(), "Draw 4 1 4 6"), display.Calls().end());
     renderer->End2d();
     renderer->EndDraw();
+}
+
+// Each quad in its own 2-D scope and clip, as windows draw: only a quad its clip would cut, or one whose place
+// the renderer cannot see (a transform), needs the scissor and a batch of its own.
+TEST_F(TextureFixture, QuadsInsideTheirClips_ShareOneBatch_OnlyACutOrMovedQuadGetsTheScissor) {
+    WritePicture("a.png", 8, 8);
+    auto a = GetTexture("a");
+    ASSERT_TRUE(renderer->BeginDraw());
+    display.ClearCalls();
+    auto drawClipped = [&](TRect clip, float x, float y, const float* world = nullptr) {
+        renderer->PushClipRect(clip);
+        ASSERT_TRUE(renderer->Begin2d());
+        if (world)
+            renderer->SetTransform(kTransformWorld, world);
+        a->DrawAt(x, y);
+        renderer->End2d();
+        renderer->PopClipRect();
+    };
+    for (int i = 0; i < 4; ++i)
+        drawClipped(TRect{i * 20, 0, i * 20 + 8, 8}, i * 20.0f, 0);
+    drawClipped(TRect{0, 20, 4, 24}, 0, 20); // Cut by its clip
+    drawClipped(TRect{50, 50, 60, 60}, 50, 50);
+    const float shifted[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 100, 0, 0, 1};
+    drawClipped(TRect{0, 0, 8, 8}, 0, 0, shifted); // Drawn 100 pixels to the right of its clip
+    renderer->EndDraw();
+    std::vector<std::string> draws;
+    for (const auto& call : display.Calls())
+        if (call.rfind("Draw ", 0) == 0 || call.rfind("BindTexture", 0) == 0 || call.rfind("SetScissor", 0) == 0)
+            draws.push_back(call);
+    const std::vector<std::string> expected = {"BindTexture 8x8",    "Draw 4 1 16 24", "SetScissor 0 20 4 24",
+                                               "Draw 4 1 4 6",       "SetScissor off", "Draw 4 1 4 6",
+                                               "SetScissor 0 0 8 8", "Draw 4 1 4 6",   "BindTexture none"};
+    EXPECT_EQ(draws, expected);
 }
 
 TEST_F(TextureFixture, TextureRebuiltMidFrame_IsBoundAgainBeforeItsNextDraw) {

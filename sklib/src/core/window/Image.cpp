@@ -97,7 +97,8 @@ void TImage::Draw() {
     if (!mTexture)
         return;
     uint32_t alpha = static_cast<uint32_t>(std::clamp(mAlpha, 0.0f, 1.0f) * 255.0f);
-    DrawAt(TPoint{GetScreenRect().left, GetScreenRect().top}, (alpha << 24) | 0x00ffffffu);
+    const TRect screen = GetScreenRect();
+    DrawAt(TPoint{screen.left, screen.top}, (alpha << 24) | 0x00ffffffu);
 }
 
 void TImage::DrawAt(TPoint at, uint32_t color) const {

@@ -23,6 +23,21 @@ TRect Intersect(const TRect& a, const TRect& b) {
         r = TRect{r.left, r.top, r.left, r.top};
     return r;
 }
+
+// Whether the box from (left, top) to (right, bottom) lies inside the scissor (everything when it is off).
+bool InsideScissor(float left, float top, float right, float bottom, bool on, const TRect& scissor) {
+    return !on || (left >= static_cast<float>(scissor.left) && top >= static_cast<float>(scissor.top) &&
+                   right <= static_cast<float>(scissor.right) && bottom <= static_cast<float>(scissor.bottom));
+}
+
+bool IsIdentity(const float matrix[16]) {
+    for (int i = 0; i < 16; ++i)
+        if (matrix[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+            return false;
+    return true;
+}
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 } // namespace
 
 TRenderer::TRenderer(TDisplayDevice& display) : mDisplay(display) {
@@ -63,6 +78,7 @@ bool TRenderer::BeginDraw() {
     }
     if (!mCreated || mBroken || mWidth <= 0)
         return false;
+    Close2d();
     if (!mDisplay.BeginFrame()) {
         MarkBroken();
         return false;
@@ -72,9 +88,10 @@ bool TRenderer::BeginDraw() {
     mDrawing = true;
     mClipStack.clear();
     mBound = false;
+    m2dStateClean = false;
     mViewport = mSavedViewport;
     ApplyViewport();
-    ApplyClip();
+    ApplyClipNow();
     return true;
 }
 
@@ -107,6 +124,7 @@ void TRenderer::EndDraw(bool present) {
     FlushBatch();
     if (mIn2d)
         End2d();
+    Close2d();
     if (mIn3d)
         End3d();
     mDrawing = false;
@@ -121,12 +139,12 @@ void TRenderer::DrawBanner() {
     // The banner draws over everything but the cursor, with no clipping.
     std::vector<TRect> clips;
     clips.swap(mClipStack);
-    ApplyClip();
+    ClipChanged();
     if (mFpsOverlay)
         mFpsOverlay->Draw(*this, mFps);
     FlushBatch();
     clips.swap(mClipStack);
-    ApplyClip();
+    ClipChanged();
 }
 
 void TRenderer::DrawCursor() {
@@ -147,11 +165,11 @@ void TRenderer::DrawCursor() {
         return;
     std::vector<TRect> clips;
     clips.swap(mClipStack);
-    ApplyClip();
+    ClipChanged();
     SetBlendMode(kBlendNormal);
     mCursor->DrawAt(static_cast<float>(p.x - mCursorHotSpot.x), static_cast<float>(p.y - mCursorHotSpot.y));
     clips.swap(mClipStack);
-    ApplyClip();
+    ClipChanged();
     if (!was2d)
         End2d();
 }
@@ -198,12 +216,22 @@ bool TRenderer::Begin2d() {
         Log("Begin2d called when already in Begin3d state");
         return false;
     }
+    if (mEndPending && m2dStateClean) {
+        // Nothing changed since the last scope ended: it goes on, and so does its batch.
+        mEndPending = false;
+        mIn2d = true;
+        SetBlendMode(kBlendNormal);
+        return true;
+    }
+    Close2d();
     mDisplay.Set2dState();
     mBound = false;
     mBlendMode = -1;
     SetBlendMode(kBlendNormal);
     mProjectionDirty = true;
     mIn2d = true;
+    m2dStateClean = true;
+    mPlainTransforms = true;
     return true;
 }
 
@@ -212,12 +240,18 @@ void TRenderer::End2d() {
         Log("End2d called when not in Begin2d state");
         return;
     }
-    FlushBatch();
     mIn2d = false;
     mTexture.reset();
+    mEndPending = true;
+}
+
+void TRenderer::Close2d() {
+    if (!mEndPending)
+        return;
+    mEndPending = false;
+    FlushBatch();
     mDisplay.BindTexture(nullptr);
     mBound = false;
-    static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     mDisplay.SetTransform(kTransformWorld, kIdentity);
     mDisplay.SetTransform(kTransformView, kIdentity);
 }
@@ -231,6 +265,8 @@ bool TRenderer::Begin3d() {
         Log("Begin3d called when already in Begin3d state");
         return false;
     }
+    Close2d();
+    m2dStateClean = false;
     mDisplay.Set3dState();
     mBound = false;
     mBlendMode = kBlendNormal;
@@ -269,9 +305,10 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
     }
     // Textured quads (fans of four) in 2-D gather into one indexed list until the state changes.
     if (mIn2d && primitive == kPrimTriangleFan && list.kind == kVertexColored && list.count == 4 && !indices) {
+        const auto* quad = static_cast<const TColorVertex*>(list.vertices);
+        FitScissorTo(quad);
         if (mBatchVertices.size() + 4 > 65536)
             FlushBatch();
-        const auto* quad = static_cast<const TColorVertex*>(list.vertices);
         auto base = static_cast<uint16_t>(mBatchVertices.size());
         mBatchVertices.insert(mBatchVertices.end(), quad, quad + 4);
         const uint16_t corners[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
@@ -280,12 +317,18 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexList& list, cons
         return;
     }
     FlushBatch();
+    SyncClip();
     Submit(primitive, list, indices, indexCount);
 }
 
 void TRenderer::FlushBatch() {
     if (mBatchVertices.empty())
         return;
+    // The quads were gathered in 2-D, perhaps in a scope that has ended since.
+    if (mProjectionDirty) {
+        mDisplay.SetProjection2d(mViewport);
+        mProjectionDirty = false;
+    }
     TVertexList list{kVertexColored, mBatchVertices.data(), static_cast<int>(mBatchVertices.size())};
     Submit(kPrimTriangleList, list, mBatchIndices.data(), static_cast<int>(mBatchIndices.size()));
     mBatchVertices.clear();
@@ -315,6 +358,7 @@ void TRenderer::ForgetSurface(const TDisplaySurface* surface) {
 }
 
 void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
+    Close2d();
     TDisplaySurface* surface = texture ? texture->Data().Surface() : nullptr;
     mTexture = texture;
     // Binding the bound surface again changes nothing, and would split the batch.
@@ -327,6 +371,7 @@ void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
 }
 
 void TRenderer::SetBlendMode(int mode) {
+    Close2d();
     if (mode == mBlendMode && mBatchVertices.size() > 0)
         return;
     FlushBatch();
@@ -340,17 +385,24 @@ void TRenderer::ApplyBlendMode() {
 }
 
 void TRenderer::SetCullMode(int mode) {
+    Close2d();
     FlushBatch();
+    m2dStateClean = false;
     mDisplay.SetCullMode(mode);
 }
 
 void TRenderer::SetTextureFilter(int mode) {
+    Close2d();
     FlushBatch();
+    m2dStateClean = false;
     mDisplay.SetTextureFilter(mode);
 }
 
 void TRenderer::SetTransform(ETransform which, const float matrix[16]) {
+    Close2d();
     FlushBatch();
+    m2dStateClean = false;
+    mPlainTransforms = mPlainTransforms && which != kTransformProjection && IsIdentity(matrix);
     mDisplay.SetTransform(which, matrix);
 }
 
@@ -365,7 +417,7 @@ bool TRenderer::SetViewport(const TRect& rect) {
     mViewportStack.push_back(mViewport);
     mViewport = rect;
     ApplyViewport();
-    ApplyClip();
+    ClipChanged();
     return true;
 }
 
@@ -375,7 +427,7 @@ void TRenderer::PopViewport() {
     mViewport = mViewportStack.back();
     mViewportStack.pop_back();
     ApplyViewport();
-    ApplyClip();
+    ClipChanged();
 }
 
 void TRenderer::ApplyViewport() {
@@ -387,7 +439,7 @@ void TRenderer::ApplyViewport() {
 TRect TRenderer::PushClipRect(const TRect& rect) {
     TRect narrowed = Intersect(rect, mClipStack.empty() ? TRect{0, 0, mWidth, mHeight} : mClipStack.back());
     mClipStack.push_back(narrowed);
-    ApplyClip();
+    ClipChanged();
     return narrowed;
 }
 
@@ -397,21 +449,62 @@ void TRenderer::PopClipRect() {
         return;
     }
     mClipStack.pop_back();
-    ApplyClip();
+    ClipChanged();
 }
 
 TRect TRenderer::GetClipRect() const {
     return mClipStack.empty() ? TRect{} : mClipStack.back();
 }
 
-void TRenderer::ApplyClip() {
+void TRenderer::ClipChanged() {
+    mScissorWanted = !mClipStack.empty();
+    mWantedScissor = mScissorWanted ? Intersect(mClipStack.back(), mViewport) : TRect{};
+}
+
+void TRenderer::ApplyClipNow() {
     FlushBatch();
-    if (mClipStack.empty()) {
-        mDisplay.SetScissor(nullptr);
+    ClipChanged();
+    mScissorApplied = mScissorWanted;
+    mAppliedScissor = mWantedScissor;
+    mDisplay.SetScissor(mScissorApplied ? &mAppliedScissor : nullptr);
+}
+
+void TRenderer::SetScissorNow(bool on, const TRect& rect) {
+    if (on == mScissorApplied && (!on || rect == mAppliedScissor))
+        return;
+    FlushBatch();
+    mScissorApplied = on;
+    mAppliedScissor = on ? rect : TRect{};
+    mDisplay.SetScissor(on ? &mAppliedScissor : nullptr);
+}
+
+void TRenderer::SyncClip() {
+    SetScissorNow(mScissorWanted, mWantedScissor);
+}
+
+void TRenderer::FitScissorTo(const TColorVertex* quad) {
+    if (mScissorApplied == mScissorWanted && (!mScissorWanted || mAppliedScissor == mWantedScissor))
+        return;
+    if (!mPlainTransforms) {
+        SyncClip();
         return;
     }
-    TRect clip = Intersect(mClipStack.back(), mViewport);
-    mDisplay.SetScissor(&clip);
+    // The pixels a quad covers have their centres inside its bounding box.
+    float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, quad[i].x);
+        right = std::max(right, quad[i].x);
+        top = std::min(top, quad[i].y);
+        bottom = std::max(bottom, quad[i].y);
+    }
+    if (!InsideScissor(left, top, right, bottom, mScissorWanted, mWantedScissor)) {
+        SyncClip();
+        return;
+    }
+    // Inside its clip a quad needs no scissor: the one in force does as well when the quad lies inside it, and
+    // none at all lets the quads after it join the same batch.
+    if (!InsideScissor(left, top, right, bottom, mScissorApplied, mAppliedScissor))
+        SetScissorNow(false, TRect{});
 }
 
 bool TRenderer::BeginRenderToTexture(const std::shared_ptr<TTexture>& texture, int options) {
@@ -423,6 +516,7 @@ bool TRenderer::BeginRenderToTexture(const std::shared_ptr<TTexture>& texture, i
         Log("BeginRenderToTexture: the texture cannot be drawn into");
         return false;
     }
+    Close2d();
     if (!mDisplay.BeginRenderTarget(*texture->Data().Surface())) {
         Log("Failed to SetRenderTarget with alpha bit depth %d", texture->Data().HasAlpha() ? 8 : 0);
         return false;
@@ -433,8 +527,9 @@ bool TRenderer::BeginRenderToTexture(const std::shared_ptr<TTexture>& texture, i
     mDrawingToTexture = true;
     mViewportStack.push_back(mViewport);
     mViewport = TRect{0, 0, texture->Data().SurfaceWidth(), texture->Data().SurfaceHeight()};
+    m2dStateClean = false;
     ApplyViewport();
-    ApplyClip();
+    ApplyClipNow();
     return true;
 }
 
@@ -442,6 +537,8 @@ void TRenderer::EndRenderToTexture() {
     FlushBatch();
     if (mIn2d)
         End2d();
+    Close2d();
+    m2dStateClean = false;
     if (mIn3d)
         End3d();
     mDisplay.EndRenderTarget();

@@ -68,6 +68,8 @@ public:
     // Fills a rectangle (viewport coordinates) with a colour; with a texture, draws it over the rectangle.
     void FillRect(const TRect& rect, uint32_t argb, const std::shared_ptr<TTexture>& texture = nullptr);
 
+    // A 2-D scope. End2d leaves the display in 2-D until something else comes: a Begin2d right after it goes on
+    // with the same state and the same batch of quads.
     bool Begin2d();
     void End2d();
     bool Begin3d();
@@ -95,7 +97,9 @@ public:
     void PopViewport();
     // Clip rectangles in display coordinates: each push narrows the clip to its intersection with the rectangle
     // (answered); pop restores the one before. The top of the stack, within the viewport, clips drawing. The
-    // stack starts empty with every frame; GetClipRect of an empty stack is (0, 0, 0, 0).
+    // stack starts empty with every frame; GetClipRect of an empty stack is (0, 0, 0, 0). The display's scissor
+    // follows the clip before the next drawing it would change: a quad that lies wholly inside both the clip and
+    // the scissor in force is drawn the same under either, and joins the batch without a change.
     TRect PushClipRect(const TRect& rect);
     void PopClipRect();
     TRect GetClipRect() const;
@@ -137,7 +141,18 @@ public:
 private:
     uint64_t Now() const;
     void ApplyViewport();
-    void ApplyClip();
+    // The clip stack or the viewport changed: the scissor the drawing wants from now on.
+    void ClipChanged();
+    // Sends the wanted scissor to the display now (the display's own may be unknown).
+    void ApplyClipNow();
+    // Sends the batch under the scissor in force, then gives the display this one (nothing when unchanged).
+    void SetScissorNow(bool on, const TRect& rect);
+    // Before a drawing the scissor difference could change: the display gets the wanted scissor.
+    void SyncClip();
+    // Before a quad joins the batch: a scissor under which it looks as under its clip, changed only if need be.
+    void FitScissorTo(const TColorVertex* quad);
+    // Closes an ended 2-D scope on the display: sends its quads, unbinds the texture, resets the transforms.
+    void Close2d();
     void ApplyBlendMode();
     bool CreateDevice(int width, int height, bool fullScreen, bool force);
     bool SetDisplayFailed(int width, int height, bool fullScreen, bool quiet);
@@ -158,6 +173,9 @@ private:
     bool mIn2d = false;
     bool mIn3d = false;
     bool mProjectionDirty = true;
+    bool mEndPending = false;      // End2d came; the display is still in its 2-D state
+    bool m2dStateClean = false;    // The display holds the state Begin2d set (no transform, filter or cull since)
+    bool mPlainTransforms = false; // World and view are identity: vertex positions are display pixels
     std::shared_ptr<TTexture> mTexture;
     std::shared_ptr<TTexture> mRenderTarget;
     int mBlendMode = -1;
@@ -165,6 +183,11 @@ private:
     TRect mSavedViewport;
     std::vector<TRect> mViewportStack;
     std::vector<TRect> mClipStack;
+    // The scissor the clip stack asks for, and the one the display has (off when the flag is clear).
+    bool mScissorWanted = false;
+    TRect mWantedScissor;
+    bool mScissorApplied = false;
+    TRect mAppliedScissor;
     // Textured quads in one state, sent as one indexed triangle list.
     std::vector<TColorVertex> mBatchVertices;
     std::vector<uint16_t> mBatchIndices;

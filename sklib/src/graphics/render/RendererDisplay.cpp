@@ -139,8 +139,9 @@ bool TRenderer::SetDisplay(int width, int height, bool fullScreen, bool force, b
         mWasFullScreen = true;
     mDisplay.SetDefaultState();
     mBound = false;
+    m2dStateClean = false;
     ApplyViewport();
-    ApplyClip();
+    ApplyClipNow();
     RestoreAssets();
     return true;
 }
