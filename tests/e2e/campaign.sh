@@ -22,12 +22,16 @@ moves() { # level start [maxmoves]
 }
 click() { echo "$1 8 0 $2 $3 0"; echo "$(($1 + 60)) 5 0 $2 $3 0"; echo "$(($1 + 120)) 7 0 $2 $3 0"; }
 
-start_windowed
-prefs set name Ann 0 >/dev/null
-prefs set curuser 0 >/dev/null
-prefs set money 400 0 >/dev/null
-# The tutorials that open in the middle of play would take the replayed moves' clicks: seen already.
-for tutorial in activeball time panel bonuspanel; do prefs set tutorial_$tutorial 1 0 >/dev/null; done
+new_player() {
+    rm -f "$prefsfile"
+    start_windowed
+    prefs set name Ann 0 >/dev/null
+    prefs set curuser 0 >/dev/null
+    prefs set money 400 0 >/dev/null
+    # The tutorials that open in the middle of play would take the replayed moves' clicks: seen already.
+    for tutorial in activeball time panel bonuspanel; do prefs set tutorial_$tutorial 1 0 >/dev/null; done
+}
+new_player
 
 {
     click 4000 400 276   # main menu: Play
@@ -81,12 +85,21 @@ grep -q ': Main menu: quit$' "$logfile" || fail "second run: the program did not
 check curlevel 1 "after a restart"
 check bomb_grade 1 "after a restart"
 check money "$money" "after a restart"
-# How it looks (under a display): the map with the marker on the second point, then the store over it.
+# How it looks (under a display): the same replay on the real display, with time passing only while the program
+# waits (drawing takes longer there), up to the store: the same board, the same score, the same purchase.
 if [ -n "${DISPLAY:-}" ]; then
-    { click 4000 400 276; click 7000 718 500; } >"$work/look.replay"
-    SKERRY_PLATFORM= "$game" --replay="$work/look.replay" --screenshot=6000:"$work/map.png" \
-        --screenshot=9000:"$work/store.png" --quit-after=9500 || fail "third run: exit code $?"
-    for shot in map store; do
+    score=$(prefs get scores 0)
+    new_player
+    shots=""
+    for shot in 20000:play 26500:victory 28300:trophy 32000:statistics 35500:map 38300:store; do
+        shots="$shots --screenshot=${shot%%:*}:$work/${shot#*:}.png"
+    done
+    # shellcheck disable=SC2086 # one word per screenshot switch
+    SKERRY_PLATFORM= "$game" "options=puzzleseed=$seed" --wait-clock --replay="$work/campaign.replay" $shots \
+        --quit-after=38500 || fail "display run: exit code $?"
+    check scores "$score" "the display run's level 0"
+    check bomb_grade 1 "the display run's purchase"
+    for shot in play victory trophy statistics map store; do
         [ "$(png_size "$work/$shot.png")" = 800x600 ] || fail "the $shot screenshot is missing or of the wrong size"
         cp "$work/$shot.png" "${TMPDIR:-/tmp}/campaign_$shot.png"
     done

@@ -72,3 +72,35 @@ TEST(SdlBackend, DisplayDrawsAndReadsBackTheFrame) {
     EXPECT_EQ(at(29, 40), 0xff0000ffu);
     EXPECT_EQ(at(9, 20), 0xff0000ffu);
 }
+
+// On the wait clock, time stands still while the program works (however long a frame takes) and moves on by
+// exactly the time it waits for input when nothing is waiting.
+TEST(SdlBackend, TheWaitClockMovesOnlyByTheTimeWaited) {
+    if (!HaveDisplay())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    platform::sdl::TSdlBackend backend;
+    ASSERT_TRUE(backend.IsReady());
+    ASSERT_TRUE(backend.CreateAppWindow(TAppWindowDesc{"Clock", 320, 240}));
+    ASSERT_TRUE(backend.UseWaitClock());
+    // The window's start-up messages first: time does not pass while they wait.
+    TSystemMessage message;
+    for (int i = 0; i < 1000 && backend.PeekMessage(message); ++i) {
+    }
+    const uint64_t start = backend.GetTicks();
+    SDL_Delay(30);                        // real time passes ...
+    EXPECT_EQ(backend.GetTicks(), start); // ... the clock does not
+    uint64_t waited = 0;
+    for (int i = 0; i < 10; ++i) {
+        const uint64_t before = backend.GetTicks();
+        backend.WaitForInput(25);
+        if (backend.GetTicks() != before) {
+            EXPECT_EQ(backend.GetTicks() - before, 25u);
+            waited += 25;
+        } else {
+            while (backend.PeekMessage(message)) {
+            }
+        }
+    }
+    EXPECT_GT(waited, 0u);
+    EXPECT_EQ(backend.GetTicks() - start, waited);
+}

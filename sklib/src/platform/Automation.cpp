@@ -81,6 +81,8 @@ bool TAutomation::Configure(const std::vector<std::string>& args) {
             } else {
                 AddScreenshot(time, value.substr(colon + 1));
             }
+        } else if (arg == "--wait-clock") {
+            mWaitClock = true;
         } else if (arg.rfind("--quit-after=", 0) == 0) {
             uint64_t time = 0;
             if (!ParseUnsigned(arg.substr(13), time)) {

@@ -21,7 +21,8 @@ class TAutomation {
 public:
     using TClock = std::function<uint64_t()>;
 
-    // Reads "--replay=FILE", "--screenshot=MS:FILE" (repeatable) and "--quit-after=MS" from the arguments.
+    // Reads "--replay=FILE", "--screenshot=MS:FILE" (repeatable), "--quit-after=MS" and "--wait-clock" from the
+    // arguments.
     // Answers false, with a log line, when one of them is malformed or the replay file cannot be read.
     bool Configure(const std::vector<std::string>& args);
     void SetClock(TClock clock) { mClock = std::move(clock); }
@@ -34,6 +35,8 @@ public:
     void SetQuitAfter(uint64_t time) { mQuitAfter = time; }
 
     bool IsActive() const { return !mReplay.empty() || !mShots.empty() || mQuitAfter != kNever; }
+    // "--wait-clock": time passes only while the program waits for input (see TPlatformBackend::UseWaitClock).
+    bool WantsWaitClock() const { return mWaitClock; }
     // A replay is driving the pointer: the system's own pointer input is left out.
     bool IsReplaying() const { return !mReplay.empty(); }
 
@@ -59,4 +62,5 @@ private:
     size_t mNext = 0;
     std::vector<TShot> mShots;
     uint64_t mQuitAfter = kNever;
+    bool mWaitClock = false;
 };

@@ -29,6 +29,9 @@ public:
 
     // Monotonic milliseconds.
     virtual uint64_t GetTicks() = 0;
+    // From now on the ticks advance only by the time the program waits for input, so that replayed input meets
+    // the program at the same point however long drawing takes. False where the backend cannot.
+    virtual bool UseWaitClock() { return false; }
     virtual void Delay(int milliseconds) = 0;
 
     // Folders: the per-user data folder for this publisher and game (created), and the desktop folder

@@ -221,6 +221,12 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     std::vector<std::string> args(argv + 1, argv + argc);
     auto automation = std::make_unique<TAutomation>();
     bool automationOk = automation->Configure(args);
+    if (automation->WantsWaitClock()) {
+        if (data->backend->UseWaitClock())
+            data->startTime = data->backend->GetTicks();
+        else
+            Log("ERROR: --wait-clock: the %s platform keeps real time", data->backend->Name());
+    }
     if (automation->IsActive()) {
         TPlatformBackend* backend = data->backend.get();
         uint64_t start = data->startTime;

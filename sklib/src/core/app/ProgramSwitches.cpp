@@ -7,7 +7,7 @@ namespace {
 
 // Every switch the program reads, with or without a value ("-wd=FOLDER").
 constexpr const char* kKnownSwitches[] = {
-    "--help", "--version", "--multiple", "-wd=", "-wnd=", "--replay=", "--screenshot=", "--quit-after=",
+    "--help", "--version", "--multiple", "-wd=", "-wnd=", "--replay=", "--screenshot=", "--quit-after=", "--wait-clock",
 };
 
 bool IsKnown(const std::string& word) {
@@ -47,7 +47,10 @@ bool AnswerInfoSwitches(const std::vector<std::string>& args, const std::string&
                          "  options=A=1&B=2      settings as key=value pairs\n"
                          "  --replay=FILE        replay timed input events from FILE\n"
                          "  --screenshot=MS:FILE write a PNG of the picture MS milliseconds after the start\n"
-                         "  --quit-after=MS      quit MS milliseconds after the start\n\n"
+                         "  --quit-after=MS      quit MS milliseconds after the start\n"
+                         "  --wait-clock         let time pass only while the program waits for input, so that a\n"
+                         "                       replay meets every screen at the same point however slowly the\n"
+                         "                       pictures are drawn\n\n"
                          "The player's data and the log (logfile.txt) are kept in the per-user data folder\n"
                          "($XDG_DATA_HOME, by default ~/.local/share).\n",
                          program.c_str(),

@@ -16,6 +16,7 @@ public:
     const char* Name() const override { return "null"; }
 
     uint64_t GetTicks() override { return mTicks; }
+    bool UseWaitClock() override { return true; } // its clock always is one
     void Delay(int milliseconds) override { mTicks += milliseconds > 0 ? milliseconds : 0; }
 
     std::string GetUserDataFolder(const std::string& publisher, const std::string& game) override;

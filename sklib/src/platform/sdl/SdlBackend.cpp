@@ -136,7 +136,22 @@ bool TSdlBackend::PeekMessage(TSystemMessage& message) {
 }
 
 // Sleeps until an event comes or the time is up; a pending hover shortens the wait to its own due time.
+bool TSdlBackend::UseWaitClock() {
+    if (!mWaitClock) {
+        mWaitTicks = SDL_GetTicks64();
+        mWaitClock = true;
+    }
+    return true;
+}
+
 void TSdlBackend::WaitForInput(int milliseconds) {
+    if (mWaitClock) {
+        // The window system's own messages are taken as they come; time passes only when none is waiting.
+        FillQueue();
+        if (mQueue.empty())
+            mWaitTicks += static_cast<uint64_t>(std::max(milliseconds, 1));
+        return;
+    }
     if (mHoverArmed && mPointerInside) {
         uint64_t rested = GetTicks() - mRestSince;
         uint64_t left = rested >= kHoverMs ? 0 : kHoverMs - rested;

@@ -24,7 +24,8 @@ public:
     const char* Name() const override { return "sdl"; }
     std::string DriverInfo() const override;
     void SetWindowIcon(const uint32_t* argb, int width, int height) override;
-    uint64_t GetTicks() override { return SDL_GetTicks64(); }
+    uint64_t GetTicks() override { return mWaitClock ? mWaitTicks : SDL_GetTicks64(); }
+    bool UseWaitClock() override;
     void Delay(int milliseconds) override { SDL_Delay(milliseconds > 0 ? milliseconds : 0); }
 
     std::string GetUserDataFolder(const std::string& publisher, const std::string& game) override;
@@ -64,6 +65,8 @@ private:
     std::vector<TSystemMessage> mScratch;
     bool mCaptured = false;
     bool mHoverArmed = false;
+    bool mWaitClock = false;
+    uint64_t mWaitTicks = 0; // the wait clock's time
     uint64_t mRestSince = 0;
     bool mPointerInside = false;
 };
