@@ -2,11 +2,11 @@
 // arrive as plain text and are stored as such; numbers are truncated toward zero.
 #include "game/GameAppScript.h"
 
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/script/LuaExport.h"
-#include "core/window/WindowManager.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
 #include "game/GameApp.h"
+#include "script/LuaExport.h"
+#include "window/WindowManager.h"
 
 #include <cmath>
 #include <limits>

@@ -2,19 +2,19 @@
 // saving and loading level files, and the status and warning lines of the editor's screen.
 #include "game/editor/Editor.h"
 
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/controls/Text.h"
-#include "core/files/SafeFile.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/ScriptBindings.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "controls/Text.h"
+#include "files/SafeFile.h"
+#include "window/ModalWindow.h"
+#include "window/ScriptBindings.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 #include "game/editor/EditorScript.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/BoardLayout.h"
 #include "game/puzzle/LevelFile.h"
-#include "graphics/render/Renderer.h"
+#include "render/Renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // ("SendGameMessage"). The links are drawn as lines between ball centres, each in its own colour.
 #pragma once
 
-#include "core/base/Types.h"
-#include "core/window/Window.h"
+#include "base/Types.h"
+#include "window/Window.h"
 
 #include <array>
 #include <string>

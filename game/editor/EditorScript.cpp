@@ -1,9 +1,9 @@
 // Script functions of the level editor.
 #include "game/editor/EditorScript.h"
 
-#include "core/bindings/WindowScript.h"
-#include "core/files/XmlNode.h"
-#include "core/script/LuaExport.h"
+#include "bindings/WindowScript.h"
+#include "files/XmlNode.h"
+#include "script/LuaExport.h"
 #include "game/editor/Editor.h"
 
 #include <algorithm>

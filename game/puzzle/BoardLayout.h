@@ -3,7 +3,7 @@
 // balls overlap. The campaign's levels are held to it, and the level editor warns against it.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <string>

@@ -1,13 +1,13 @@
 // The level editor window on the headless platform: placing, dragging, linking and deleting balls with the
 // mouse and keys, the link lines, saving and loading level files (damaged ones too), the commands of its
 // screen script, and handing the board to the game window and taking it back.
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/controls/Text.h"
-#include "core/files/SafeFile.h"
-#include "core/window/MapStyleSource.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowStyle.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "controls/Text.h"
+#include "files/SafeFile.h"
+#include "window/MapStyleSource.h"
+#include "window/ModalWindow.h"
+#include "window/WindowStyle.h"
 #include "game/editor/Editor.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/BoardLayout.h"
