@@ -6,15 +6,15 @@
 #include "bindings/WindowScript.h"
 #include "controls/Text.h"
 #include "files/SafeFile.h"
-#include "window/ModalWindow.h"
-#include "window/ScriptBindings.h"
-#include "window/WindowManager.h"
-#include "window/WindowStyle.h"
 #include "game/editor/EditorScript.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/BoardLayout.h"
 #include "game/puzzle/LevelFile.h"
 #include "render/Renderer.h"
+#include "window/ModalWindow.h"
+#include "window/ScriptBindings.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -451,7 +451,17 @@ bool TEditor::SaveTo(const std::string& path) {
         Refresh();
         return false;
     }
-    // The safe writer logs its own line when the folder is missing or cannot be written; the board stays.
+    // A folder is not made for a mistyped name: the designer's folders are there already.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+        Log("ERROR: Editor: cannot save %s: there is no folder %s; the board is kept", path.c_str(),
+            folder.string().c_str());
+        mNotice = "Not saved: there is no folder " + folder.string();
+        Refresh();
+        return false;
+    }
+    // The safe writer logs its own line when the folder cannot be written; the board stays.
     if (!WriteFileAtomically(path, ToLevelFile().ToBytes(), kLevelFileMode)) {
         mNotice = "Not saved: cannot write " + path;
         Refresh();
@@ -504,8 +514,7 @@ bool TEditor::LoadFrom(const std::string& path) {
         }
         if (indices.size() > kMaxLinkLength) {
             if (damage.empty())
-                damage = "link " + std::to_string(k) + " is longer than " +
-                         std::to_string(kMaxLinkLength) + " entries";
+                damage = "link " + std::to_string(k) + " is longer than " + std::to_string(kMaxLinkLength) + " entries";
             continue;
         }
         for (uint32_t index : indices) {
@@ -541,6 +550,7 @@ void TEditor::CloseLayers() {
 
 bool TEditor::SendGameMessage(const std::string& command) {
     bool ok = true;
+    mNotice.clear();
     if (command == "quit") {
         CloseLayers();
         return true;

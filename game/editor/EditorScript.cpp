@@ -3,8 +3,8 @@
 
 #include "bindings/WindowScript.h"
 #include "files/XmlNode.h"
-#include "script/LuaExport.h"
 #include "game/editor/Editor.h"
+#include "script/LuaExport.h"
 
 #include <algorithm>
 #include <cstdlib>

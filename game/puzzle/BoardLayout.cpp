@@ -13,8 +13,8 @@ bool Overlaps(const TRect& a, const TRect& b) {
 } // namespace
 
 std::string TLayoutFault::Describe() const {
-    std::string where = "slot " + std::to_string(slot) + " at (" + std::to_string(corner.x) + ", " +
-                        std::to_string(corner.y) + ")";
+    std::string where =
+        "slot " + std::to_string(slot) + " at (" + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")";
     switch (kind) {
     case kOffScreen:
         return where + " leaves the screen";

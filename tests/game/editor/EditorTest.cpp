@@ -1,20 +1,20 @@
 // The level editor window on the headless platform: placing, dragging, linking and deleting balls with the
 // mouse and keys, the link lines, saving and loading level files (damaged ones too), the commands of its
 // screen script, and handing the board to the game window and taking it back.
+#include "game/editor/Editor.h"
 #include "base/Log.h"
 #include "bindings/WindowScript.h"
 #include "controls/Text.h"
 #include "files/SafeFile.h"
-#include "window/MapStyleSource.h"
-#include "window/ModalWindow.h"
-#include "window/WindowStyle.h"
-#include "game/editor/Editor.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/BoardLayout.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/PuzzleProgress.h"
 #include "support/HeadlessPlatform.h"
+#include "window/MapStyleSource.h"
+#include "window/ModalWindow.h"
+#include "window/WindowStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +115,7 @@ struct TEditorTest : testing::Test {
     // The link as ball indices.
     std::vector<uint32_t> LinkIndices(int k) { return editor->ToLevelFile().links[k]; }
     std::vector<TPoint> Corners() { return editor->ToLevelFile().slots; }
-    std::string LogText() {
-        logfile::Close();
-        std::string text = ReadBytes(logPath);
-        logfile::OpenFile(logPath);
-        return text;
-    }
+    std::string LogText() { return ReadBytes(logPath); }
     size_t Count(const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -397,8 +392,25 @@ TEST_F(TEditorTest, AFailedOrRefusedSaveLogsOneLineAndKeepsBoardAndFile) {
         EXPECT_EQ(editor->Balls().size(), 3u);
         EXPECT_NE(warning->GetText().find("Not saved"), std::string::npos);
     }
+    EXPECT_FALSE(std::filesystem::exists("missing"));
     EXPECT_FALSE(std::filesystem::exists(scratch.parent_path() / "outside.vlv"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/absolute.vlv"));
+    // A name taken by a folder cannot be written over.
+    std::filesystem::create_directories("taken.vlv");
+    SetFileName("taken.vlv");
+    std::string before = LogText();
+    EXPECT_FALSE(editor->SendGameMessage("save"));
+    EXPECT_EQ(Count(LogText().substr(before.size()), "taken.vlv"), 1u);
+    // A folder that cannot be written (not for the superuser, who writes anywhere).
+    if (::geteuid() != 0) {
+        std::filesystem::create_directories("locked");
+        std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        SetFileName("locked/x.vlv");
+        before = LogText();
+        EXPECT_FALSE(editor->SendGameMessage("save"));
+        EXPECT_EQ(Count(LogText().substr(before.size()), "locked/x.vlv"), 1u);
+        std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+    }
     // A write that fails half way keeps the file that was there.
     SetFileName("assets/editor/editor.vlv");
     SetAtomicWritesFailForTesting(true);
@@ -476,6 +488,7 @@ TEST_F(TEditorTest, WarningsNameOverlapsBallsUnderPanelsAndFullBoards) {
 }
 
 TEST_F(TEditorTest, EscapeQuitAndTheGameWindowHandingTheCommandsBack) {
+    const size_t layersBelow = platform.Manager().GetModalStack().size();
     Open();
     // Escape asks for the pause menu.
     ASSERT_TRUE(script->DoLuaString("function DoModal(file) gOpened = file end"));
@@ -508,7 +521,7 @@ TEST_F(TEditorTest, EscapeQuitAndTheGameWindowHandingTheCommandsBack) {
     platform.Manager().PushModal(static_cast<TModalWindow*>(TModalWindow::Create()));
     ASSERT_TRUE(script->DoLuaString("SendGameMessage('quit')"));
     EXPECT_NE(platform.Manager().GetTopModal(), layer);
-    EXPECT_EQ(platform.Manager().GetModalStack().size(), 1u);
+    EXPECT_EQ(platform.Manager().GetModalStack().size(), layersBelow);
     platform.Send(kEventIdle);
     EXPECT_EQ(TEditor::GetCurrent(), nullptr);
     ASSERT_TRUE(script->DoLuaString("gAnswer = tostring(SendGameMessage('clear'))"));
@@ -525,8 +538,9 @@ TEST(BoardLayoutTest, FaultsOfPlacesOnThePlayScreen) {
         {{{300, 300}, {330, 310}}, {"slot 0 at (300, 300) overlaps slot 1"}},
         {{{300, 300}, {336, 300}}, {}},
         {{{100, 40}}, {"slot 0 at (100, 40) lies under a panel"}},
-        {{{761, 300}}, {"slot 0 at (761, 300) leaves the screen"}},
-        {{{-1, 200}}, {"slot 0 at (-1, 200) leaves the screen"}},
+        {{{761, 500}}, {"slot 0 at (761, 500) leaves the screen"}},
+        {{{-1, 520}}, {"slot 0 at (-1, 520) leaves the screen"}},
+        {{{-1, 200}}, {"slot 0 at (-1, 200) leaves the screen", "slot 0 at (-1, 200) lies under a panel"}},
         {{{300, 541}}, {"slot 0 at (300, 541) lies under a panel"}},
     };
     for (const TCase& c : cases) {
