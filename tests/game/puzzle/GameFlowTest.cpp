@@ -98,11 +98,15 @@ TEST_F(TGameFlowTest, EscapeOpensThePauseMenuExceptOnTheEditorBoard) {
     EXPECT_FALSE(game->OnKeyDown(13, 0));
 
     effects.clear();
+    // The editor's board plays in a layer of its own over the editor: Escape closes the dialogs over the board
+    // and the board's layer, which brings the editor back.
+    TModalWindow* editorLayer = platform.Manager().GetTopModal();
+    platform.Manager().PushModal(static_cast<TModalWindow*>(TModalWindow::Create()));
     Load(0, FixtureList(), true);
     auto* dialog = static_cast<TModalWindow*>(TModalWindow::Create());
     platform.Manager().PushModal(dialog);
     EXPECT_TRUE(game->OnKeyDown(27, 0));
-    EXPECT_EQ(platform.Manager().GetTopModal(), game->GetModalParent());
+    EXPECT_EQ(platform.Manager().GetTopModal(), editorLayer);
     for (const std::string& text : Scripts())
         EXPECT_EQ(text.find("pause.lua"), std::string::npos);
 }
