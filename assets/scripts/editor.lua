@@ -10,6 +10,8 @@ local kTryLooks = { 'editor/green_normal', 'editor/green_pressed', 'editor/green
 local kCheckLooks = { 'ui/check_off', 'ui/check_on', 'ui/check_off_rollover', 'ui/check_on_rollover' }
 local kColumnX = 704
 
+-- The pause menu offers to close the editor while it is open (the main loop clears this when it closes).
+gEditorOpen = true
 -- The level whose colours, goals and backdrop a try plays with; -1 is the player's current level.
 gEditorLevel = gEditorLevel or -1
 

@@ -25,6 +25,7 @@ return function()
             end
         elseif choice == 'editor' then
             DoModal('scripts/editor.lua')
+            gEditorOpen = nil
         end
     end
 end

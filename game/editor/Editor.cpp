@@ -259,6 +259,8 @@ bool TEditor::OnMouseDown(TPoint point) {
     } else {
         mDragBall = ball;
         mDragOffset = TPoint{point.x - ball->GetCorner().x, point.y - ball->GetCorner().y};
+        // The held ball shows its turning ring.
+        ball->SetSelected(true);
         if (mLinkMode)
             AddToCurrentLink(ball);
     }
@@ -283,6 +285,7 @@ bool TEditor::OnMouseButton(TPoint point, int code) {
 bool TEditor::OnMouseUp(TPoint point) {
     (void)point;
     if (mDragBall) {
+        mDragBall->SetSelected(false);
         mDragBall = nullptr;
         Refresh();
     }

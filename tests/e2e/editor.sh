@@ -3,7 +3,8 @@
 # opens the editor; a ring of eight balls is placed and joined with "1" held (the first ball clicked again closes
 # it), and a chain of six crossing the ring at its top and bottom balls is joined with "2" held; the file name is
 # typed, the board saved, tried in the game window (the description's Play, then Escape back), cleared, loaded
-# again from the file and saved a second time; Quit leads back to the main menu. The saved files are read back
+# again from the file and saved a second time; Escape opens the pause menu, which is continued; Quit leads back to
+# the main menu. The saved files are read back
 # by the level tool; under a display the same replay runs again and keeps screenshots.
 source "$(dirname "$0")/lib.sh"
 export SKERRY_PLATFORM=null
@@ -54,7 +55,9 @@ chain=("320 110" "320 255" "320 325" "320 470")
     key 25000 68                 # D: every ball 5 pixels right
     key 25200 65                 # A: and back
     click 26000 750 25           # Save again
-    click 27000 750 523          # Quit
+    key 26400 27                 # Escape: the pause menu
+    click 26800 400 226          # its Continue
+    click 27200 750 523          # Quit
     click 29000 400 412          # main menu: Quit
 } >"$work/editor.replay"
 
@@ -99,7 +102,7 @@ grep -q ': Main menu: quit$' "$logfile" || fail "plain run: the main menu did no
 if [ -n "${DISPLAY:-}" ]; then
     new_player
     shots=""
-    for shot in 13500:built 19500:tried 23500:cleared 24500:loaded; do
+    for shot in 13500:built 19500:tried 23500:cleared 24500:loaded 26700:pause; do
         shots="$shots --screenshot=${shot%%:*}:$work/${shot#*:}.png"
     done
     # shellcheck disable=SC2086 # one word per screenshot switch
@@ -107,7 +110,7 @@ if [ -n "${DISPLAY:-}" ]; then
         --replay="$work/editor.replay" $shots --quit-after=27500 || fail "display run: exit code $?"
     "$vlvtool" vlv2text "$work/assets/editor/mine.vlv" >"$work/mine.txt" || fail "display run: no file"
     diff -u "$work/expected.txt" <(grep -v '^#' "$work/mine.txt") || fail "display run: another board was saved"
-    for shot in built tried cleared loaded; do
+    for shot in built tried cleared loaded pause; do
         [ "$(png_size "$work/$shot.png")" = 800x600 ] || fail "the $shot screenshot is missing or of the wrong size"
         cp "$work/$shot.png" "${TMPDIR:-/tmp}/editor_$shot.png"
     done

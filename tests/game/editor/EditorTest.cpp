@@ -298,6 +298,31 @@ TEST_F(TEditorTest, SaveThenLoadGivesTheSameBoardAndClearCommandsEmptyIt) {
     EXPECT_EQ(read.slots, before.slots);
     EXPECT_EQ(read.links, before.links);
 
+    // A board saved by the editor plays in the campaign when the level list names it.
+    std::ofstream("levels.xml") << "<vexlis><levelcount>1</levelcount><0><filename>levels/mine.vlv</filename>"
+                                   "<timeout>60</timeout><balls><a><sprite>0</sprite><count>3</count></a>"
+                                   "<b><sprite>1</sprite><count>3</count></b></balls></0></vexlis>";
+    auto* playLayer = static_cast<TModalWindow*>(TModalWindow::Create());
+    platform.Manager().PushModal(playLayer);
+    auto* game = new TGame();
+    game->SetLevelList("::" + (scratch / "levels.xml").string());
+    game->SetSeeds(7, 11);
+    playLayer->AddChild(game, true);
+    TMapStyleSource source{{"x", 0}, {"y", 0}, {"w", 800}, {"h", 600}};
+    game->Init(TWindowStyle(source));
+    ASSERT_FALSE(game->IsRefused());
+    EXPECT_EQ(game->GetBoard().Balls().size(), before.slots.size());
+    for (int k = 0; k < TEditor::kLinkCount; ++k) {
+        std::vector<TPoint> slots;
+        for (uint32_t index : before.links[k])
+            slots.push_back(before.slots[index]);
+        EXPECT_EQ(game->GetBoard().GetLink(k).slots, slots) << "link " << k;
+    }
+    EXPECT_TRUE(game->GetBoard().GetLink(0).closed);
+    EXPECT_FALSE(game->GetBoard().GetLink(9).closed);
+    platform.Manager().PopModal();
+    platform.Send(kEventIdle);
+
     // Load clears first: a missing file leaves the editor empty, with one line naming the file.
     SetFileName("levels/none.vlv");
     EXPECT_FALSE(editor->SendGameMessage("load"));
