@@ -165,6 +165,57 @@ TEST_F(TButtonTest, ReturnPressesTheEnabledDefaultButton) {
     EXPECT_EQ(Global("firstName"), "ok");
 }
 
+// Escape presses the layer's cancel button (No, Back, Close) and Return its default button, each only where the
+// player can see it: a key button inside a hidden window is passed over. A press tells the script as a click does.
+TEST_F(TButtonTest, EscapePressesTheShownCancelButtonAndReturnTheShownDefault) {
+    ASSERT_TRUE(Run(R"(MakeDialog {
+        Window { name = 'hidden', x = 0, y = 0, w = 200, h = 40,
+                 Button { name = 'secretno', cancel = true, default = true, x = 0, y = 0, graphics = kLooks } },
+        Button { name = 'yes', default = true, x = 0, y = 60, graphics = kLooks, sound = 'click.ogg' },
+        Button { name = 'no', cancel = true, x = 60, y = 60, graphics = kLooks, sound = 'click.ogg' },
+    }
+    EnableWindow('hidden', false))"));
+    const char* newest = "local m = gMessageQueue[table.getn(gMessageQueue)]; lastType = m and m.type; "
+                         "lastName = m and m.name";
+    Key(27);
+    ASSERT_TRUE(Run(newest));
+    EXPECT_EQ(Global("lastType"), "3"); // kButtonPress
+    EXPECT_EQ(Global("lastName"), "no");
+    Char(13);
+    ASSERT_TRUE(Run(newest));
+    EXPECT_EQ(Global("lastType"), "3");
+    EXPECT_EQ(Global("lastName"), "yes");
+    // A press by key clicks as a press by the pointer does.
+    EXPECT_EQ(FindAs<TButton>("no")->GetClickSound().PlayCount(), 1);
+    EXPECT_EQ(FindAs<TButton>("yes")->GetClickSound().PlayCount(), 1);
+}
+
+// A layer without a cancel button leaves Escape to its script (a press-any-key message); a window in the layer
+// that gives Escape a meaning of its own (the board's pause) takes it before the layer does.
+TEST_F(TButtonTest, EscapeWithoutACancelButtonIsAKeyForTheScriptAndAWindowMayTakeItFirst) {
+    const char* newest = "local m = gMessageQueue[table.getn(gMessageQueue)]; lastType = m and m.type; "
+                         "lastName = m and m.name; gMessageQueue = {}";
+    ASSERT_TRUE(Run("MakeDialog { Button { name = 'ok', default = true, x = 0, y = 0, graphics = kLooks } }"));
+    Key(27);
+    ASSERT_TRUE(Run(newest));
+    EXPECT_EQ(Global("lastType"), "4"); // kPressAnyKey
+    EXPECT_EQ(Global("lastName"), "raw:\x1b");
+
+    ASSERT_TRUE(Run("MakeDialog { Button { name = 'back', cancel = true, x = 0, y = 40, graphics = kLooks } }"));
+    auto* board = new TProbeWindow(probeLog, "board");
+    board->handleKey = true;
+    ASSERT_TRUE(Top()->AddChild(board, true));
+    platform.Manager().SetFocusWindow(board);
+    Key(27);
+    ASSERT_TRUE(Run(newest));
+    EXPECT_EQ(Global("lastType"), "") << "the board kept its Escape";
+    board->handleKey = false;
+    Key(27);
+    ASSERT_TRUE(Run(newest));
+    EXPECT_EQ(Global("lastType"), "3") << "unhandled by the board, Escape reaches the layer";
+    EXPECT_EQ(Global("lastName"), "back");
+}
+
 TEST_F(TButtonTest, LabelsAndSendToParent) {
     ASSERT_TRUE(Run(R"(MakeDialog {
         Button { name = 'go', sendToParent = true, x = 10, y = 10, graphics = kLooks,

@@ -21,9 +21,10 @@ TWindow* TButton::Create() {
     return new TButton();
 }
 
-// Wherever there are buttons, Return in a layer presses its default button.
+// Wherever there are buttons, Return in a layer presses its default button and Escape its cancel button.
 TButton::TButton() : TLayeredWindow(kLayerCount) {
     TModalWindow::SetDefaultPress(&TButton::PressDefault);
+    TModalWindow::SetCancelPress(&TButton::PressCancel);
 }
 
 TButton::~TButton() = default;
@@ -47,12 +48,13 @@ void TButton::Init(const TWindowStyle& style) {
     bool beginGroup = ReadStyleFlag(style, "beginGroup");
     bool close = ReadStyleFlag(style, "close");
     bool isDefault = ReadStyleFlag(style, "default");
+    bool isCancel = ReadStyleFlag(style, "cancel");
     bool on = ReadStyleFlag(style, "on");
     std::shared_ptr<TLuaTable> graphics = style.GetTable("graphics");
     std::shared_ptr<TLuaFunction> command = style.GetFunction("command");
 
     mOptions = (on ? kToggledOn : 0) | (sendToParent ? kSendToParent : 0) | (close ? kCloseButton : 0) |
-               (isDefault ? kDefaultButton : 0);
+               (isDefault ? kDefaultButton : 0) | (isCancel ? kCancelButton : 0);
     if (beginGroup)
         SetFlags(GetFlags() | kWindowGroupStart);
 
@@ -302,25 +304,44 @@ void TButton::SetCommand(std::unique_ptr<TButtonAction> command) {
     mCommand = std::move(command);
 }
 
-TButton* TButton::FindDefault(TWindow& root) {
+// Hidden windows (and the layers above this one) are passed over: a key presses only a button the player sees.
+TButton* TButton::FindWithOption(TWindow& root, int option) {
     for (TWindow* child : root.GetChildren()) {
-        if (child->HasFlag(kWindowModalRoot))
+        if (child->HasFlag(kWindowModalRoot) || !child->HasFlag(kWindowEnabled))
             continue;
-        if (child->IsKindOf(&TButton::Create)) {
-            auto* button = static_cast<TButton*>(child);
-            if (button->IsDefault() && button->HasFlag(kWindowEnabled))
-                return button;
-        }
-        if (TButton* inside = FindDefault(*child))
+        if (child->IsKindOf(&TButton::Create) && (static_cast<TButton*>(child)->mOptions & option) != 0)
+            return static_cast<TButton*>(child);
+        if (TButton* inside = FindWithOption(*child, option))
             return inside;
     }
     return nullptr;
+}
+
+TButton* TButton::FindDefault(TWindow& root) {
+    return FindWithOption(root, kDefaultButton);
+}
+
+TButton* TButton::FindCancel(TWindow& root) {
+    return FindWithOption(root, kCancelButton);
+}
+
+void TButton::PressByKey() {
+    mClickSound.Play();
+    Press();
 }
 
 bool TButton::PressDefault(TModalWindow& layer) {
     TButton* button = FindDefault(layer);
     if (!button)
         return false;
-    button->Press();
+    button->PressByKey();
+    return true;
+}
+
+bool TButton::PressCancel(TModalWindow& layer) {
+    TButton* button = FindCancel(layer);
+    if (!button)
+        return false;
+    button->PressByKey();
     return true;
 }

@@ -22,7 +22,7 @@ public:
     // Visual states; kClicked (released after a click) is only shown, never stored.
     enum EState : int { kNormal = 0, kPressed = 1, kRollover = 2, kClicked = 3 };
     // Option bits.
-    enum EOption : int { kSendToParent = 1, kToggledOn = 2, kCloseButton = 4, kDefaultButton = 8 };
+    enum EOption : int { kSendToParent = 1, kToggledOn = 2, kCloseButton = 4, kDefaultButton = 8, kCancelButton = 16 };
 
     static TWindow* Create();
     TButton();
@@ -31,7 +31,8 @@ public:
     const char* GetClassName() const override;
     bool IsKindOf(ClassId classId) const override;
     // Style keys: "sound", "rolloversound", "mask", "type", "scale", "sendToParent", "beginGroup", "close",
-    // "default", "on", "graphics" (3 or 4 pictures, with "hflip", "vflip", "rotate"), "command".
+    // "default" (Return presses it), "cancel" (Escape presses it), "on", "graphics" (3 or 4 pictures, with "hflip",
+    // "vflip", "rotate"), "command".
     void Init(const TWindowStyle& style) override;
     void PostChildrenInit(const TWindowStyle& style) override;
     bool OnAttached() override;
@@ -64,18 +65,26 @@ public:
     int GetType() const { return mType; }
     int GetOptions() const { return mOptions; }
     bool IsDefault() const { return (mOptions & kDefaultButton) != 0; }
+    bool IsCancel() const { return (mOptions & kCancelButton) != 0; }
     // A point outside the rectangle or on a dark mask pixel is outside; the button then hears OnMouseLeave.
     bool IsOutside(TPoint point);
     THitMask& GetMask() { return mMask; }
     TControlSound& GetClickSound() { return mClickSound; }
     TControlSound& GetRolloverSound() { return mRolloverSound; }
 
-    // The first enabled default button in the tree (depth first, front to back); null when none.
+    // The first enabled default button in the tree (depth first, front to back, not inside a hidden window);
+    // null when none.
     static TButton* FindDefault(TWindow& root);
-    // Presses the layer's default button; answers whether there was one.
+    // The same for the cancel button.
+    static TButton* FindCancel(TWindow& root);
+    // Presses the layer's default (Return) or cancel (Escape) button with its click; answers whether there was one.
     static bool PressDefault(TModalWindow& layer);
+    static bool PressCancel(TModalWindow& layer);
 
 private:
+    static TButton* FindWithOption(TWindow& root, int option);
+    // A press from the keyboard: the click sound, then the press.
+    void PressByKey();
     void StartTracking();
     void StopTracking();
     // Switches off the other radio buttons of this button's group among the parent's children.

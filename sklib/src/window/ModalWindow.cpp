@@ -9,10 +9,16 @@
 
 namespace {
 TModalWindow::TDefaultPress gDefaultPress = nullptr;
+TModalWindow::TDefaultPress gCancelPress = nullptr;
+constexpr int kKeyEscape = 27;
 } // namespace
 
 void TModalWindow::SetDefaultPress(TDefaultPress press) {
     gDefaultPress = press;
+}
+
+void TModalWindow::SetCancelPress(TDefaultPress press) {
+    gCancelPress = press;
 }
 
 TWindow* TModalWindow::Create() {
@@ -68,6 +74,12 @@ bool TModalWindow::OnChar(char character) {
     TWindow* start = manager->GetFocus() ? manager->GetFocus() : this;
     manager->SendMessage(std::make_unique<TMessage>(kDefaultAction, "", start));
     return true;
+}
+
+// Escape answers No or goes back wherever the layer offers a cancel button; a window inside the layer that
+// gives Escape a meaning of its own (the board's pause) handles it before it gets here.
+bool TModalWindow::OnKeyDown(int key, int /*modifiers*/) {
+    return key == kKeyEscape && gCancelPress && gCancelPress(*this);
 }
 
 void TModalWindow::OnFocusGained(TWindow* previous) {

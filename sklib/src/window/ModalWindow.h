@@ -18,6 +18,8 @@ public:
     // without buttons (or a program without controls) falls back to the default-action message.
     using TDefaultPress = bool (*)(TModalWindow& layer);
     static void SetDefaultPress(TDefaultPress press);
+    // Presses the layer's cancel button (the one that answers No or goes back); installed the same way.
+    static void SetCancelPress(TDefaultPress press);
 
     static TWindow* Create();
     TModalWindow();
@@ -32,6 +34,8 @@ public:
     bool OnMessage(TMessage& message) override;
     // Return: presses the default button, or else sends the default action.
     bool OnChar(char character) override;
+    // Escape: presses the cancel button; without one the key goes on as a press-any-key message.
+    bool OnKeyDown(int key, int modifiers) override;
     // The focus passes on to the remembered focus child.
     void OnFocusGained(TWindow* previous) override;
 
