@@ -191,9 +191,17 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     data->windowManager = std::make_unique<TWindowManager>();
     data->assetManager = std::make_unique<TAssetManager>();
     data->stringTable = std::make_unique<TStringTable>();
-    data->backend = CreatePlatformBackend("");
+    std::string failure;
+    data->backend = CreatePlatformBackend("", &failure);
     if (!data->backend) {
-        std::fprintf(stderr, "Skerry: no window system could be started (is DISPLAY set?)\n");
+        // Said on standard error and in the log of the user's folder; nothing else was started, no lock is held.
+        if (failure.empty())
+            failure = "no window system could be started (is DISPLAY set?)";
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), failure.c_str());
+        RecordVersion(*data, version);
+        logfile::Open(TrimTrailingSlash(posix::DataFolder(GetConfig("publisher", "Skerry"), data->productName)));
+        Log("%s, version %s: not started", data->productName.c_str(), data->versionText.c_str());
+        logfile::Close();
         return 1;
     }
 
@@ -251,7 +259,8 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
 
     // The user's folders, then the log inside them.
     WorkOutFolders(*data);
-    if (!data->embedded && !logfile::Open(data->folders.userData))
+    const bool userFolderLost = !data->embedded && !logfile::Open(data->folders.userData);
+    if (userFolderLost)
         std::fprintf(stderr, "%s: the user folder %s cannot be written: the log and saved games are lost\n",
                      program.c_str(), data->folders.userData.c_str());
     if (!automationOk)
@@ -267,6 +276,9 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     // The shipped settings; the "options=" pairs of the command line come later and win.
     LoadConfigFile("::assets/settings.xml");
     ApplyXmlLimit();
+    // The game tells the player too: "userfolderlost" names the folder that cannot be written.
+    if (userFolderLost)
+        SetConfig("userfolderlost", data->folders.userData);
     // The file maps of the asset folder and the per-user and common folders.
     SetFileFolders(data->folders.userData, data->folders.commonData, data->folders.desktop);
     BuildFileIndex();

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-std::unique_ptr<TPlatformBackend> CreatePlatformBackend(const std::string& name) {
+std::unique_ptr<TPlatformBackend> CreatePlatformBackend(const std::string& name, std::string* failure) {
     const char* env = std::getenv("SKERRY_PLATFORM");
     std::string chosen = name.empty() && env ? env : name;
     if (chosen == "null")
@@ -14,5 +14,7 @@ std::unique_ptr<TPlatformBackend> CreatePlatformBackend(const std::string& name)
     auto sdl = std::make_unique<platform::sdl::TSdlBackend>();
     if (sdl->IsReady())
         return sdl;
+    if (failure)
+        *failure = sdl->FailureReason();
     return nullptr;
 }

@@ -70,5 +70,6 @@ public:
 };
 
 // Makes the backend the settings ask for: "null" (or the SKERRY_PLATFORM environment variable set to "null")
-// gives the headless one, anything else SDL2; empty when SDL cannot start (the reason is logged).
-std::unique_ptr<TPlatformBackend> CreatePlatformBackend(const std::string& name);
+// gives the headless one, anything else SDL2; empty when SDL cannot start or finds no display anybody could see
+// (the reason is logged, and written to failure when given).
+std::unique_ptr<TPlatformBackend> CreatePlatformBackend(const std::string& name, std::string* failure = nullptr);

@@ -6,8 +6,24 @@
 #include "platform/sdl/SdlEventTranslation.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace platform::sdl {
+
+namespace {
+
+// Video drivers that draw where nobody sees: SDL falls back on them when no window system answers.
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
+
+// Whether the person starting the program chose this driver by name (SDL_VIDEODRIVER).
+bool WasAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && driver && strcasecmp(asked, driver) == 0;
+}
+
+} // namespace
 
 TSdlBackend::TSdlBackend() {
     // The close box must only ask; the program decides when to quit.
@@ -16,7 +32,19 @@ TSdlBackend::TSdlBackend() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        mFailure = std::string("no window system could be started (") + SDL_GetError() + ")";
         Log("ERROR: SDL video could not start: %s", SDL_GetError());
+        return;
+    }
+    // A game running where nobody can see it would only hold its single-instance lock: without a usable display
+    // the start fails, unless the invisible driver was chosen on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(driver) && !WasAskedFor(driver)) {
+        mFailure = std::string("no display to show the game on: DISPLAY is not set or cannot be reached and there is "
+                               "no Wayland session, so SDL fell back on its invisible \"") +
+                   driver + "\" video driver. Start the game from a desktop session.";
+        Log("ERROR: %s", mFailure.c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
         return;
     }
     mReady = true;
@@ -200,7 +228,8 @@ std::string TSdlBackend::GetClipboardText() {
 }
 
 void TSdlBackend::ShowMessageBox(const std::string& title, const std::string& text) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), mWindow);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), mWindow) != 0)
+        Log("ERROR: The message box \"%s\" could not be shown: %s", title.c_str(), SDL_GetError());
 }
 
 std::string TSdlBackend::DriverInfo() const {

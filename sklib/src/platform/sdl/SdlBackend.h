@@ -20,6 +20,8 @@ public:
     ~TSdlBackend() override;
 
     bool IsReady() const { return mReady; }
+    // Why the backend is not ready, in words for the person who started the program.
+    const std::string& FailureReason() const { return mFailure; }
 
     const char* Name() const override { return "sdl"; }
     std::string DriverInfo() const override;
@@ -59,6 +61,7 @@ private:
     bool HoverDue();
 
     bool mReady = false;
+    std::string mFailure;
     SDL_Window* mWindow = nullptr;
     TSdlDisplay mDisplay;
     std::deque<TSystemMessage> mQueue;
