@@ -224,8 +224,17 @@ bool TGameApp::GetSoundOff() const {
 
 // ---- Display ----
 
+// The display as the player last left it; a "fullscreen" setting given for this run (options=fullscreen=0)
+// wins for the run without changing what is stored.
 void TGameApp::InitDisplay() {
-    const bool fullScreen = GetGlobalInt(kFullScreen, 1) == 1;
+    bool fullScreen = GetGlobalInt(kFullScreen, 1) == 1;
+    const std::string forced = GetConfig(kFullScreen);
+    if (forced == "0" || forced == "1") {
+        fullScreen = forced == "1";
+        Log("Display: fullscreen=%s from the settings of this run", forced.c_str());
+    } else if (!forced.empty()) {
+        Log("Setting fullscreen: \"%s\" is neither 0 nor 1; the stored display is kept", forced.c_str());
+    }
     if (TPlatform* platform = GetPlatform())
         platform->SetDisplay(kDisplayWidth, kDisplayHeight, fullScreen);
     ApplySoundSettings();

@@ -105,6 +105,8 @@ int TBonusRules::ReleaseColour(int kind, int limit) {
         if (IsOnBoard(ball) && ball->GetKind() == kind)
             ofKind.push_back(ball);
     const int count = std::min(limit, static_cast<int>(ofKind.size()));
+    // Each released ball floats up its own hundred, also before the level's first wave has scored anything.
+    mRules.SetBallScores(kBonusBallScore);
     for (int i = 0; i < count; ++i) {
         SBall* ball = ofKind[static_cast<size_t>(i)];
         if (ball->IsDressed()) {

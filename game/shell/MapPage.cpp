@@ -5,6 +5,8 @@
 #include "app/Platform.h"
 #include "base/Log.h"
 #include "bindings/WindowScript.h"
+#include "config/StringTable.h"
+#include "controls/Text.h"
 #include "files/XmlNode.h"
 #include "game/GameApp.h"
 #include "game/shell/MapPageScript.h"
@@ -116,6 +118,7 @@ void TMapPage::Init(const TWindowStyle& style) {
     if (app)
         app->SetCurLevel(mCurrentLevel);
     ChooseMinigame(style);
+    mShineInset = std::max(0, style.GetInt("shine_inset", 0));
     mClouds.SetUp(SCloudsMover::TSetup::FromStyle(style), kClouds, SCloudsMover::SharedRandom());
     AddChild(&mClouds, false);
 }
@@ -159,6 +162,7 @@ void TMapPage::UpdatePoints() {
         SetShown(FindChildByName("newgame", -1), false);
     for (int i = 0; i < kPointCount; ++i)
         SetShown(FindChildByName(PointName(i), -1), i < current);
+    ShowLevelNumber(current);
     TWindow* point = FindChildByName(PointName(current), -1);
     TWindow* marker = FindChildByName("currentpoint", -1);
     if (!point || !marker)
@@ -169,6 +173,16 @@ void TMapPage::UpdatePoints() {
     if (TWindow* parent = marker->GetParent())
         corner = parent->ScreenToLocal(corner);
     marker->SetPosition(corner.x, corner.y);
+}
+
+// Players count their levels from 1: the first level is "Level 1".
+void TMapPage::ShowLevelNumber(int current) {
+    TWindow* text = FindChildByName("levelnumber", -1);
+    TPlatform* platform = GetPlatform();
+    TStringTable* strings = platform ? platform->FindStringTable() : nullptr;
+    if (!text || !text->IsKindOf(&TText::Create) || !strings)
+        return;
+    static_cast<TText*>(text)->SetText(strings->GetString("map_level", {std::to_string(current + 1)}));
 }
 
 void TMapPage::CheckStoreHint() {
@@ -208,7 +222,10 @@ void TMapPage::BuildShinePath() {
         return;
     const TRect screen = store->GetScreenRect();
     const TPoint topLeft = ScreenToLocal(TPoint{screen.left, screen.top});
-    const int l = topLeft.x, t = topLeft.y, r = l + screen.Width(), b = t + screen.Height();
+    // The inset keeps the glints on the picture of the store rather than round the edge of its box.
+    const int inset = std::min({mShineInset, screen.Width() / 2, screen.Height() / 2});
+    const int l = topLeft.x + inset, t = topLeft.y + inset;
+    const int r = topLeft.x + screen.Width() - inset, b = topLeft.y + screen.Height() - inset;
     for (int y = t; y < b; y += kShineSpacing)
         mShinePath.push_back(TPoint{r, y});
     for (int x = r; x > l; x -= kShineSpacing)

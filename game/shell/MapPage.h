@@ -53,6 +53,8 @@ public:
     // Shows the points of the levels passed, moves the marker to the next level's point, and hides "newgame"
     // for a player at the first level who has never finished the game.
     void UpdatePoints();
+    // The child "levelnumber" (a text) names the next level as players count it.
+    void ShowLevelNumber(int current);
     // Sets the hint (and starts the shop sound) when the money covers the next grade of a bonus on offer.
     void CheckStoreHint();
     // Builds the shine path clockwise round "bonusstore", every 15 pixels, starting at its top-right corner.
@@ -96,6 +98,8 @@ private:
     bool mShopSoundOn = false;
     std::vector<TPoint> mShinePath;
     size_t mShineCursor = 0;
+    // Style "shine_inset": how far inside the store entry's rectangle the shine runs.
+    int mShineInset = 0;
     int mCurrentLevel = 0;
     std::shared_ptr<TSound> mMusic;
     std::shared_ptr<TSound> mShop;

@@ -14,6 +14,9 @@
 #include "sprites/AnimatedSprite.h"
 #include "window/WindowManager.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 TStatisticsPage* gCurrent = nullptr;
@@ -61,8 +64,12 @@ TRect TStatisticsPage::GetPageRect() const {
     return TRect{0, 0, 800, 600};
 }
 
+// A clock as players read one: 65 seconds are "1:05". What is left of the time never counts below zero.
 std::string TStatisticsPage::TimeText(int timeLeftMs) {
-    return std::to_string(timeLeftMs / 60000) + ":" + std::to_string(timeLeftMs % 60000 / 1000);
+    const int ms = std::max(timeLeftMs, 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", ms / 60000, ms % 60000 / 1000);
+    return text;
 }
 
 namespace {

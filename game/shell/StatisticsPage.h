@@ -44,7 +44,7 @@ public:
     // The looping play of the counting sound (empty before the count or without sound).
     const std::shared_ptr<TSoundInstance>& GetCountPlay() const { return mCountPlay; }
 
-    // Minutes and seconds without padding: 65 seconds are "1:5".
+    // Minutes and two-digit seconds: 65 seconds are "1:05".
     static std::string TimeText(int timeLeftMs);
     // The most recently made page that still exists (the script function's target).
     static TStatisticsPage* Current();

@@ -265,6 +265,29 @@ TEST_F(TGameAppFixture, FullScreenOnlyWhenTheStoredFlagIsOne) {
     }
 }
 
+// A "fullscreen" setting given for the run (options=fullscreen=0 on the command line) wins over the stored
+// mode, and what is stored stays as it was; a setting that is neither 0 nor 1 leaves the stored mode in charge.
+TEST_F(TGameAppFixture, AFullScreenSettingForTheRunWinsWithoutChangingTheStoredMode) {
+    struct TCase {
+        int stored;
+        const char* setting;
+        bool full;
+    };
+    for (const TCase& c : {TCase{1, "0", false}, TCase{0, "1", true}, TCase{-1, "0", false}, TCase{0, "yes", false},
+                           TCase{1, "", true}}) {
+        fs::remove(path);
+        platform.Platform().SetFullScreen(!c.full);
+        Restart();
+        if (c.stored >= 0)
+            app->GetPrefs().SetInt("fullscreen", c.stored, -1, false);
+        SetConfig("fullscreen", c.setting);
+        app->InitDisplay();
+        SetConfig("fullscreen", "");
+        EXPECT_EQ(platform.Platform().IsFullScreen(), c.full) << c.stored << " " << c.setting;
+        EXPECT_EQ(app->GetPrefs().GetInt("fullscreen", -1, -1), c.stored) << c.stored << " " << c.setting;
+    }
+}
+
 TEST_F(TGameAppFixture, TheSwitchStoresTheNewModeOnlyWhenItSucceeds) {
     app->InitDisplay();
     ASSERT_TRUE(app->IsFullScreen());

@@ -169,7 +169,11 @@ TEST_F(TBonusTest, ColourReleasePopsUpToTheGradesLimitAtAHundredEach) {
         Press(SlotCentre(kRing, 0));
         EXPECT_EQ(PoppingCount(), c.popped) << "grade " << c.grade << ", " << c.ofColour << " of the colour";
         EXPECT_EQ(Rules().GetScore(), 100 * c.popped);
-        EXPECT_EQ(Rules().GetPopped(0), c.popped);
+        // Before any wave has scored, every released ball still floats up its own hundred.
+        const auto scores = std::count_if(effects.begin(), effects.end(), [](const std::string& e) {
+            return e.rfind("score ", 0) == 0 && e.size() > 4 && e.substr(e.size() - 4) == " 100";
+        });
+        EXPECT_EQ(scores, c.popped) << "grade " << c.grade;
         EXPECT_EQ(Rules().GetPopped(1), 0);
         EXPECT_EQ(Rules().GetApProgress(), 0);
         // The pops end the mode.

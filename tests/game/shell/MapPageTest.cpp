@@ -288,6 +288,20 @@ TEST_F(TMapPageTest, TheShinePathRunsClockwiseRoundTheStoreEntry) {
     EXPECT_EQ(map->GetShineCursor(), 2u) << "round the path and on";
     Clear();
 
+    // An inset keeps the path on the picture: the same walk, 5 pixels inside the entry on every side.
+    ASSERT_TRUE(Run("MakeDialog { MapWindow { name = 'map', x = 0, y = 0, w = 800, h = 600, shine_inset = 5, "
+                    "Window { name = 'bonusstore', x = 100, y = 50, w = 45, h = 30 } } }"));
+    map = FindAs<TMapPage>("map");
+    ASSERT_NE(map, nullptr);
+    const std::vector<TPoint> inside = {{140, 55}, {140, 70}, {140, 75}, {125, 75}, {110, 75},
+                                        {105, 75}, {105, 60}, {105, 55}, {120, 55}, {135, 55}};
+    ASSERT_EQ(map->GetShinePath().size(), inside.size());
+    for (size_t i = 0; i < inside.size(); ++i) {
+        EXPECT_EQ(map->GetShinePath()[i].x, inside[i].x) << i;
+        EXPECT_EQ(map->GetShinePath()[i].y, inside[i].y) << i;
+    }
+    Clear();
+
     // Without a store entry nothing shines.
     ASSERT_TRUE(Run("MakeDialog { MapWindow { name = 'map', x = 0, y = 0, w = 800, h = 600 } }"));
     map = FindAs<TMapPage>("map");

@@ -57,9 +57,10 @@ public:
 
 } // namespace
 
-TEST_F(TStatisticsPageTest, TheTimeTextHasMinutesAndUnpaddedSeconds) {
+TEST_F(TStatisticsPageTest, TheTimeTextHasMinutesAndTwoDigitSeconds) {
     const std::pair<int, const char*> cases[] = {
-        {65000, "1:5"}, {125000, "2:5"}, {0, "0:0"}, {59999, "0:59"}, {600000, "10:0"}, {1999, "0:1"},
+        {0, "0:00"},      {5000, "0:05"},  {65000, "1:05"}, {600000, "10:00"},
+        {125000, "2:05"}, {59999, "0:59"}, {1999, "0:01"},  {-2000, "0:00"},
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(TStatisticsPage::TimeText(ms), text) << ms;
@@ -67,7 +68,7 @@ TEST_F(TStatisticsPageTest, TheTimeTextHasMinutesAndUnpaddedSeconds) {
 
 TEST_F(TStatisticsPageTest, OpeningShowsTheResultAndNothingMovesBeforeTheCue) {
     Open(65000, 25, 300);
-    EXPECT_EQ(Text("time"), "1:5");
+    EXPECT_EQ(Text("time"), "1:05");
     EXPECT_EQ(Text("levelscores"), "150");
     EXPECT_EQ(Text("totalscores"), "1200");
     EXPECT_EQ(Text("levelcash"), "25");
@@ -127,7 +128,7 @@ TEST_F(TStatisticsPageTest, WaitingAndSkippingPayTheSame) {
         EXPECT_EQ(GetLevelResult().totalCash, 500 + expected);
         Run("ClearModalChildren()");
 
-        // A click at the start, or after one tick, pays the rest at once and shows "0:0".
+        // A click at the start, or after one tick, pays the rest at once and shows "0:00".
         for (int ticksFirst : {0, 1}) {
             Open(timeLeft, 0, 500);
             Run("StartExitAnimation()");
@@ -137,7 +138,7 @@ TEST_F(TStatisticsPageTest, WaitingAndSkippingPayTheSame) {
             EXPECT_EQ(GetLevelResult().timeLeft, 0);
             EXPECT_EQ(GetLevelResult().levelCash, expected);
             EXPECT_EQ(GetLevelResult().totalCash, 500 + expected);
-            EXPECT_EQ(Text("time"), "0:0");
+            EXPECT_EQ(Text("time"), "0:00");
             EXPECT_EQ(Text("totalcash"), std::to_string(500 + expected));
             // A click after the count has ended ends the medal instead.
             EXPECT_EQ(Medal().IsPlaying(-1), timeLeft > 2000 * ticksFirst);
