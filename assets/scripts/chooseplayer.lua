@@ -72,10 +72,11 @@ MakeDialog {
         ChoosePlayerWindow { name = 'chooser', x = 0, y = 0, w = 520, h = 380,
             BeginGroup(), Row(0), Row(1), Row(2), Row(3), Row(4), Row(5), Row(6),
         },
-        FrontButton('choose', 'choosebutton', 370, 90, Choose, kFrontSmallLooks, 140, 40, 20),
+        FrontButton('choose', 'choosebutton', 370, 90, Choose, kFrontSmallLooks, 140, 40, 20, { default = true }),
         FrontButton('new', 'newplayerbutton', 370, 140, New, kFrontSmallLooks, 140, 40, 20),
         FrontButton('rename', 'renamebutton', 370, 190, Rename, kFrontSmallLooks, 140, 40, 20),
         FrontButton('delete', 'deletebutton', 370, 240, Delete, kFrontSmallLooks, 140, 40, 20),
-        FrontButton('close', 'cancelbutton', 370, 310, function() CloseWindow() end, kFrontSmallLooks, 140, 40, 20),
+        FrontButton('close', 'cancelbutton', 370, 310, function() CloseWindow() end, kFrontSmallLooks, 140, 40, 20,
+                    { cancel = true }),
     },
 }

@@ -8,7 +8,8 @@ MakeDialog {
         Text { name = 'question', label = '#', font = { 'fonts/bold.mvec', 22, kFrontInk }, x = 30, y = 40, w = 360,
                h = 110, flags = kHAlignCenter + kVAlignCenter },
         FrontButton('yes', 'yesbutton', 60, 180, function() CloseWindow(true) end, kFrontSmallLooks, 140, 40, 20),
-        FrontButton('no', 'nobutton', 220, 180, function() CloseWindow(false) end, kFrontSmallLooks, 140, 40, 20),
+        FrontButton('no', 'nobutton', 220, 180, function() CloseWindow(false) end, kFrontSmallLooks, 140, 40, 20,
+                    { default = true, cancel = true }),
     },
 }
 SetLabel('question', GetString('deleteconfirm', PlainName(gConfirmName or '')))

@@ -11,9 +11,16 @@ function PlainName(name)
     return (string.gsub(name, '([\\<%%])', '\\%1'))
 end
 
--- A button with a centred label from the string table; the command runs when it is pressed.
-function FrontButton(name, label, x, y, command, looks, w, h, size)
+-- The sounds every button of the game makes: a click when pressed, a soft blip when the pointer comes over it.
+kClickSound = 'audio/sfx/click.ogg'
+kRolloverSound = 'audio/sfx/rollover.ogg'
+
+-- A button with a centred label from the string table; the command runs when it is pressed. keys (optional)
+-- gives it a key: { default = true } for Return, { cancel = true } for Escape (No, Back, Close), or both.
+function FrontButton(name, label, x, y, command, looks, w, h, size, keys)
+    keys = keys or {}
     return Button { name = name, x = x, y = y, graphics = looks or kFrontLooks, command = command,
+                    default = keys.default, cancel = keys.cancel, sound = kClickSound, rolloversound = kRolloverSound,
         Text { name = 'label', label = label, font = { 'fonts/bold.mvec', size or 22, kFrontWhite }, x = 0, y = 0,
                w = w or 200, h = h or 52, flags = kHAlignCenter + kVAlignCenter } }
 end

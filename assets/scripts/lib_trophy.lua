@@ -15,12 +15,12 @@ function TrophyDialog(trophy)
                    x = 206, y = 100, w = 280, h = 36, flags = kVAlignCenter },
             Text { name = 'body', label = trophy.text, font = { 'fonts/regular.mvec', 20, dark },
                    x = 206, y = 146, w = 280, h = 110 },
-            Button { name = 'ok', x = kCenter, y = 272,
+            -- The one way on: Return and Escape press it too.
+            Button { name = 'ok', default = true, cancel = true, sound = 'audio/sfx/click.ogg', x = kCenter, y = 272,
                      graphics = { 'ui/green_normal', 'ui/green_pressed', 'ui/green_rollover' },
                      command = function() CloseWindow() end,
                 Text { name = 'oklabel', label = 'trophy_ok', font = { 'fonts/bold.mvec', 20, white },
                        x = 0, y = 0, w = 200, h = 52, flags = kHAlignCenter + kVAlignCenter } },
         },
     }
-    SetDefault('ok')
 end

@@ -10,6 +10,12 @@ end
 return function()
     local title = PushModal('scripts/title.lua')
     ReadFile('scripts/title.lua')
+    -- A user folder that cannot be written loses the player's progress: said once, over the title.
+    local lost = GetConfig('userfolderlost', '')
+    if lost ~= '' then
+        DebugOut('Title: the user folder cannot be written; the player is told')
+        DisplayDialog { 'scripts/message.lua', title = 'saveslost_title', text = 'saveslost_text', arg = lost }
+    end
     Pause(2500, true)
     PopModal(title)
     while true do

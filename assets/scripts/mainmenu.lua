@@ -8,6 +8,10 @@ local function ChangePlayer()
 end
 
 local function Quit()
+    if not DisplayDialog { 'scripts/question.lua', title = 'quit_title', text = 'quit_question', yes = 'quit_yes',
+                           no = 'question_no' } then
+        return
+    end
     DebugOut('Main menu: quit')
     PostMessage(CreateNamedMessage(kQuitNow, ''))
 end
@@ -21,9 +25,11 @@ MakeDialog {
         Bitmap { name = 'logo', image = 'ui/logo', x = kCenter, y = 40 },
         Text { name = 'welcome', label = '#', font = { 'fonts/bold.mvec', 26, kFrontWhite }, x = 0, y = 196, w = 800,
                h = 40, flags = kHAlignCenter + kVAlignCenter },
-        FrontButton('play', 'playbutton', kCenter, 250, function() CloseWindow('play') end, kFrontGreenLooks),
+        FrontButton('play', 'playbutton', kCenter, 250, function() CloseWindow('play') end, kFrontGreenLooks, nil, nil,
+                    nil, { default = true }),
         FrontButton('changeplayer', 'changeplayerbutton', kCenter, 318, ChangePlayer),
-        FrontButton('quit', 'quitbutton', kCenter, 386, Quit),
+        -- Escape on the menu asks to quit (and Escape again answers No).
+        FrontButton('quit', 'quitbutton', kCenter, 386, Quit, nil, nil, nil, nil, { cancel = true }),
     },
 }
 -- The level editor is for designers: it is offered only with the setting "editor=1".

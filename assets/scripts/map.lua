@@ -40,6 +40,15 @@ local function Play()
     end
 end
 
+-- A new game takes the money, the bonuses and the level back to zero: only after the player says so.
+local function AskNewGame()
+    if DisplayDialog { 'scripts/question.lua', title = 'newgame_title', text = 'newgame_question', yes = 'newgame_yes',
+                       no = 'question_no' } then
+        DebugOut('Map: new game')
+        NewGame()
+    end
+end
+
 local function BackToMenu()
     DebugOut('Map: back to the main menu')
     CloseWindow('menu')
@@ -62,6 +71,8 @@ MakeDialog {
         minigames = kMinigameLevels,
         clouds_x = 0, clouds_y = 0, clouds_w = 800, clouds_h = 110,
         clouds_speed_min = 12, clouds_speed_max = 30,
+        -- The glitter runs round the shop's picture, inside the edge of its button.
+        shine_inset = 18,
         clouds_tex = { 'map/cloud1', 'map/cloud3', 'map/cloud2', 'map/cloud5' },
 
         Points(),
@@ -71,8 +82,11 @@ MakeDialog {
                  graphics = { 'map/bonusstore_normal', 'map/bonusstore_pressed', 'map/bonusstore_rollover' },
             Text { name = 'storelabel', label = 'map_store', font = { 'fonts/bold.mvec', 18, kFrontWhite },
                    x = 28, y = 78, w = 90, h = 26, flags = kHAlignCenter + kVAlignCenter } },
-        FrontButton('play', 'map_play', 300, 540, Play, kFrontGreenLooks),
-        FrontButton('newgame', 'map_newgame', 20, 546, function() NewGame() end, kFrontSmallLooks, 140, 40, 20),
-        FrontButton('menu', 'map_menu', 20, 14, BackToMenu, kFrontSmallLooks, 140, 40, 20),
+        -- The page writes the next level's number here, counted from 1.
+        Text { name = 'levelnumber', label = '#', font = { 'fonts/bold.mvec', 24, kFrontWhite }, x = 300, y = 500,
+               w = 200, h = 36, flags = kHAlignCenter + kVAlignCenter },
+        FrontButton('play', 'map_play', 300, 540, Play, kFrontGreenLooks, nil, nil, nil, { default = true }),
+        FrontButton('newgame', 'map_newgame', 20, 546, AskNewGame, kFrontSmallLooks, 140, 40, 20),
+        FrontButton('menu', 'map_menu', 20, 14, BackToMenu, kFrontSmallLooks, 140, 40, 20, { cancel = true }),
     },
 }

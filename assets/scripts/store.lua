@@ -156,8 +156,8 @@ MakeDialog {
         shelves[1], shelves[2], shelves[3], shelves[4], shelves[5],
         Text { name = 'money', label = '#', font = { 'fonts/bold.mvec', 22, kInk },
                x = 60, y = 520, w = 400, h = 52, flags = kVAlignCenter },
-        FrontButton('back', 'store_back', 520, 520, function() CloseWindow() end, kFrontGreenLooks, 200, 52, 20),
+        FrontButton('back', 'store_back', 520, 520, function() CloseWindow() end, kFrontGreenLooks, 200, 52, 20,
+                    { default = true, cancel = true }),
     },
 }
 Refresh()
-SetDefault('back')

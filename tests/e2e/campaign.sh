@@ -61,6 +61,7 @@ level_cash() { # levels.xml level
     click 177000 400 384 # the time-up page's button
     click 180000 90 34   # map: Menu
     click 183000 400 412 # main menu: Quit
+    click 184500 320 370 # the question: Yes
 } >"$work/campaign.replay"
 grep -q . "$work/level0.moves" || fail "the auto-player made no moves on level 0"
 grep -q '^0 .* 1/1 ' "$work/level0.table" || fail "the auto-player did not clear level 0: $(cat "$work/level0.table")"
@@ -88,7 +89,7 @@ check money $((400 + cash + 3 * ((left + 1999) / 2000) - 300)) "400, cash $cash,
 money=$(prefs get money 0)
 
 # A second start keeps all of it: menu, map, quit by the map's menu button and the main menu's quit.
-{ click 4000 400 276; click 6000 90 34; click 8000 400 412; } >"$work/again.replay"
+{ click 4000 400 276; click 6000 90 34; click 8000 400 412; click 9500 320 370; } >"$work/again.replay"
 "$game" --replay="$work/again.replay" --quit-after=20000 || fail "second run: exit code $?"
 grep -q ': Main menu: quit$' "$logfile" || fail "second run: the program did not end by the main menu's quit"
 check curlevel 1 "after a restart"

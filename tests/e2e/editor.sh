@@ -59,6 +59,7 @@ chain=("320 110" "320 255" "320 325" "320 470")
     click 26800 400 226          # its Continue
     click 27200 750 523          # Quit
     click 29000 400 412          # main menu: Quit
+    click 30500 320 370          # the question: Yes
 } >"$work/editor.replay"
 
 # The expected file in the level tool's words: slot corners are the centres less half a ball.
@@ -93,7 +94,7 @@ cmp -s "$work/assets/editor/mine.vlv" "$work/assets/editor/editor.vlv" || fail "
 
 # Without the setting the main menu has no editor button: the same click does nothing, Quit still quits.
 new_player
-{ click 4000 400 474; click 6000 400 412; } >"$work/plain.replay"
+{ click 4000 400 474; click 6000 400 412; click 7500 320 370; } >"$work/plain.replay"
 "$game" -wd="$work" --replay="$work/plain.replay" --quit-after=9000 || fail "plain run: exit code $?"
 grep -q ': Main menu: quit$' "$logfile" || fail "plain run: the main menu did not quit"
 [ ! -e "$work/assets/editor/editor.vlv" ] || fail "plain run: the editor opened without the setting"
