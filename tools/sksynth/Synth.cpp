@@ -24,6 +24,9 @@ struct TVoice {
 struct TScene {
     int rate = 44100, channels = 2;
     double length = 0.0, tempo = 120.0, loudness = -18.0;
+    // With "peak", the sound's highest sample sits at this level instead (the loudness is not used).
+    bool byPeak = false;
+    double peak = -6.0;
     bool loop = false;
     double echoDelay = 0.0, echoFeedback = 0.0, echoMix = 0.0;
     std::vector<TVoice> voices;
@@ -74,7 +77,10 @@ public:
             mScene.tempo = Number(First(plain));
         else if (word == "loudness")
             mScene.loudness = Number(First(plain));
-        else if (word == "loop")
+        else if (word == "peak") {
+            mScene.byPeak = true;
+            mScene.peak = Number(First(plain));
+        } else if (word == "loop")
             mScene.loop = true;
         else if (word == "echo") {
             mScene.echoDelay = Time(Get(keys, "delay", "0.2"));
@@ -367,7 +373,7 @@ bool Synthesise(const std::string& description, TSynthResult& result, std::strin
         error = "the sound is silent";
         return false;
     }
-    double gain = std::pow(10.0, scene.loudness / 20.0) / rms;
+    double gain = std::pow(10.0, (scene.byPeak ? scene.peak : scene.loudness) / 20.0) / (scene.byPeak ? peak : rms);
     gain = std::min(gain, std::pow(10.0, -1.0 / 20.0) / peak);
     result.rate = scene.rate;
     result.channels = scene.channels;

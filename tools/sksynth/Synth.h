@@ -1,13 +1,15 @@
 // The synthesiser: a text description of a sound rendered to 16-bit PCM.
 //
 // One statement per line ("#" after a blank starts a comment; ";" also separates statements on one line):
-//   rate 44100 | channels 2 | length SECONDS | tempo BPM | loudness DBFS | loop | echo delay=S feedback=F mix=M
+//   rate 44100 | channels 2 | length SECONDS | tempo BPM | loudness DBFS | peak DBFS | loop
+//   echo delay=S feedback=F mix=M
 //   tone  wave=sine|triangle|square|saw|organ|bell freq=HZ|note=C5 [to=HZ] at=S dur=S amp=A
 //         attack=S decay=S sustain=L release=S pan=P vib=RATE:SEMITONES lowpass=HZ highpass=HZ
 //   noise at=S dur=S amp=A (envelope, pan and filters as for tone)
 //   seq   notes=C4,E4+G4,-,... step=S (the tone keys; dur defaults to step; repeat=N plays the list N times)
 // Times take an optional "b" suffix meaning beats of the tempo. The result is scaled so that its loudest
-// 100 ms has the RMS given by "loudness" (default -18 dBFS), never peaking above -1 dBFS. With "loop" the
+// 100 ms has the RMS given by "loudness" (default -18 dBFS), or, with "peak", so that its highest sample is at
+// that level; it never peaks above -1 dBFS. With "loop" the
 // sound's tail wraps into its start, so it repeats without a seam.
 #pragma once
 
