@@ -116,6 +116,11 @@ bool TGame::LoadLevel() {
     AddPicture(mLevel.background);
     AddPicture(mLevel.pathImage);
 
+    if (mLevel.fileName.empty()) {
+        Log("ERROR: Level %d of %s names no level file; the board stays empty", GetPuzzleProgress().GetCurLevel(),
+            mLevelList.c_str());
+        return false;
+    }
     TLevelFile file;
     ELevelFileStatus status = file.Load(mLevel.fileName, fault);
     if (status == ELevelFileStatus::kMissing || status == ELevelFileStatus::kNotLevelFile) {
@@ -126,6 +131,9 @@ bool TGame::LoadLevel() {
         Refuse(mLevel.fileName, fault);
         return false;
     }
+    // An empty board is a level file's own right, but rarely what its designer meant.
+    if (file.slots.empty())
+        Log("Level file %s holds no slots; the board is empty", mLevel.fileName.c_str());
     BuildBoard(file);
     return true;
 }
