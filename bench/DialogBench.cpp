@@ -1,10 +1,10 @@
 // Opening and closing a dialog of fifty windows from a script file: the first run compiles the file, every
 // later run takes the cached chunk.
-#include "core/bindings/WindowScript.h"
-#include "core/files/FileIndex.h"
-#include "core/script/ScriptCode.h"
-#include "core/window/WindowManager.h"
+#include "bindings/WindowScript.h"
+#include "files/FileIndex.h"
+#include "script/ScriptCode.h"
 #include "support/HeadlessPlatform.h"
+#include "window/WindowManager.h"
 
 #include <benchmark/benchmark.h>
 

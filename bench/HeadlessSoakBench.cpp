@@ -3,12 +3,12 @@
 // board, again and again. The resident memory is sampled every program minute; the run fails when the last
 // sample lies more than 10 % above the first minute's. Not part of the test suite (it takes minutes): run
 //   SKERRY_SOAK_MINUTES=20 build/bench/headless_soak_bench
-#include "core/app/Application.h"
-#include "core/app/Platform.h"
-#include "core/config/Config.h"
-#include "core/config/Prefs.h"
-#include "core/tasks/AnimTask.h"
-#include "core/tasks/TaskList.h"
+#include "app/Application.h"
+#include "app/Platform.h"
+#include "config/Config.h"
+#include "config/Prefs.h"
+#include "tasks/AnimTask.h"
+#include "tasks/TaskList.h"
 #include "game/GameMain.h"
 
 #include <benchmark/benchmark.h>

@@ -1,13 +1,13 @@
 // A still screen on the real display (run under xvfb-run -a): how often the event loop wakes and how much of
 // a core it takes, with the loop sleeping until the next due work and, beside it, with a fixed 1 ms wait.
-#include "core/app/Platform.h"
-#include "core/app/PlatformData.h"
-#include "core/base/Log.h"
-#include "core/tasks/TaskList.h"
-#include "core/window/WindowManager.h"
-#include "graphics/render/Renderer.h"
+#include "app/Platform.h"
+#include "app/PlatformData.h"
+#include "base/Log.h"
 #include "platform/EventPump.h"
 #include "platform/PlatformBackend.h"
+#include "render/Renderer.h"
+#include "tasks/TaskList.h"
+#include "window/WindowManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 #include "DemoFrames.h"
 #include "MovieEncoder.h"
 
-#include "core/base/Log.h"
-#include "graphics/movie/MovieDecoder.h"
-#include "graphics/movie/YuvConverter.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
+#include "base/Log.h"
+#include "movie/MovieDecoder.h"
+#include "movie/YuvConverter.h"
 #include "platform/PlatformBackend.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
 
 #include <benchmark/benchmark.h>
 

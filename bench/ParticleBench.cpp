@@ -1,10 +1,10 @@
 // Particle streams: one system with 10,000 live particles (position moved by velocity, colour faded by age,
 // an expiry test) stepped with and without drawing, side by side with a plain C++ loop doing the same update
 // over a struct array. Cost per particle-update = time per iteration / 10,000 (the "per_particle" counter).
-#include "graphics/particles/LuaParticleSystem.h"
-#include "graphics/render/Renderer.h"
+#include "particles/LuaParticleSystem.h"
 #include "platform/DrawTypes.h"
 #include "platform/null/NullDisplay.h"
+#include "render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,17 +1,17 @@
 // A screen of 1 000 picture windows drawn by the window manager on the real display (run under xvfb-run -a),
 // beside the same 1 000 pictures drawn straight through the renderer's batch: CPU time per frame, 300 frames
 // each. The pictures are soft 64 × 64 discs in four panels of 250, at the same places in both benchmarks.
-#include "core/app/Platform.h"
-#include "core/app/PlatformData.h"
-#include "core/base/Log.h"
-#include "core/tasks/TaskList.h"
-#include "core/window/Image.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowManager.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
+#include "app/Platform.h"
+#include "app/PlatformData.h"
+#include "base/Log.h"
 #include "platform/EventPump.h"
 #include "platform/PlatformBackend.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "tasks/TaskList.h"
+#include "window/Image.h"
+#include "window/ModalWindow.h"
+#include "window/WindowManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // One tick of the ring puzzle in each play state on a large board: nine interlocked rings of twelve and an
 // open chain of eight (10 links, 104 slots): the idle tick, the drag tick, the match search, and the gravity
 // and refill ticks of a settle pass.
-#include "core/window/MapStyleSource.h"
-#include "core/window/WindowStyle.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "window/MapStyleSource.h"
+#include "window/WindowStyle.h"
 
 #include <benchmark/benchmark.h>
 

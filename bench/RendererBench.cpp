@@ -1,9 +1,9 @@
 // Drawing many textured, alpha-blended 64 × 64 quads per frame on the real display (run under xvfb-run -a):
 // CPU time per frame for 1 000 and 5 000 quads, 300 frames each.
-#include "core/base/Log.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
+#include "base/Log.h"
 #include "platform/PlatformBackend.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // ResolvePath on an index of 10 000 names: hits in several spellings, prefixed names, and misses.
-#include "core/files/FileIndex.h"
+#include "files/FileIndex.h"
 
 #include <benchmark/benchmark.h>
 

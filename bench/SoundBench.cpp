@@ -2,7 +2,7 @@
 // Ogg), and Ogg decoding through the engine's spooler against plain libvorbisfile.
 //
 // Run from anywhere: the shipped sounds are read from the source tree.
-#include "core/files/File.h"
+#include "files/File.h"
 #include "platform/null/NullSoundDevice.h"
 #include "sound/MemSpooler.h"
 #include "sound/Sound.h"

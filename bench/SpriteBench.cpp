@@ -1,15 +1,15 @@
 // Animated sprites: 500 sprites each running a frames{} loop on one clock, stepped for 1 000 ticks of 20 ms
 // (time per item = cost of one sprite-step: a resume of its script, a frame change and a wait), and the same 500
 // sprites drawn as children of one root sprite on the headless display (time per item = one sprite drawn).
-#include "core/base/Log.h"
-#include "core/files/FileIndex.h"
-#include "core/tasks/Clock.h"
-#include "core/tasks/Task.h"
-#include "core/tasks/TaskList.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/sprites/AnimatedSprite.h"
+#include "base/Log.h"
+#include "files/FileIndex.h"
 #include "platform/PictureFile.h"
+#include "render/Renderer.h"
+#include "sprites/AnimatedSprite.h"
 #include "support/HeadlessPlatform.h"
+#include "tasks/Clock.h"
+#include "tasks/Task.h"
+#include "tasks/TaskList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 // Text benchmarks: laying out and painting a 500-character paragraph wrapped at 400 px in a 20 px font, and
 // filling glyphs at 16, 32 and 64 px; FreeType's rasteriser does the same work on the same glyphs.
-#include "graphics/text/FontCache.h"
-#include "graphics/text/FontFile.h"
-#include "graphics/text/GlyphCache.h"
-#include "graphics/text/TextBlock.h"
-#include "graphics/text/TextPainter.h"
-#include "graphics/text/VectorFont.h"
 #include "platform/DisplayDevice.h"
+#include "text/FontCache.h"
+#include "text/FontFile.h"
+#include "text/GlyphCache.h"
+#include "text/TextBlock.h"
+#include "text/TextPainter.h"
+#include "text/VectorFont.h"
 
 #include <benchmark/benchmark.h>
 

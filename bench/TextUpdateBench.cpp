@@ -1,12 +1,12 @@
 // Text that changes every frame, drawn on the real display (run under xvfb-run -a): a score counter and a
 // 500-character paragraph wrapped at 400 px, each set to a new text and drawn once per frame, texture update
 // included. Beside them the same frames with a new texture per change, read back and written whole.
-#include "core/base/Log.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
-#include "graphics/text/FontFile.h"
-#include "graphics/text/TextBlock.h"
+#include "base/Log.h"
 #include "platform/PlatformBackend.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "text/FontFile.h"
+#include "text/TextBlock.h"
 
 #include <benchmark/benchmark.h>
 

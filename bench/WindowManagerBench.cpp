@@ -1,8 +1,8 @@
 // The window manager's hot paths on the headless platform: one event plus a frame for a tree of 500
 // windows, and hit testing in that tree.
-#include "core/window/ModalWindow.h"
-#include "core/window/Window.h"
 #include "support/HeadlessPlatform.h"
+#include "window/ModalWindow.h"
+#include "window/Window.h"
 
 #include <benchmark/benchmark.h>
 

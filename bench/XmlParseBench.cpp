@@ -1,7 +1,7 @@
 // The XML reader on a generated document of about 2 MB (bytes per second) from memory and from disk, writing
 // it back, and texts full of unfinished character references in the reader and the string table.
-#include "core/config/StringTable.h"
-#include "core/files/XmlNode.h"
+#include "config/StringTable.h"
+#include "files/XmlNode.h"
 
 #include <benchmark/benchmark.h>
 

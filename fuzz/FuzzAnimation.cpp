@@ -1,9 +1,9 @@
 // Fuzz target: the animation file readers. The input is read as a binary ".anm" file and as an XML animation
 // file; a binary record it accepts must have no more frames or anchors than the bytes could hold, and every
 // record must carry a script.
-#include "core/base/Log.h"
-#include "graphics/sprites/AnimationReader.h"
-#include "graphics/sprites/AnimationRecord.h"
+#include "base/Log.h"
+#include "sprites/AnimationReader.h"
+#include "sprites/AnimationRecord.h"
 
 #include <cstddef>
 #include <cstdint>

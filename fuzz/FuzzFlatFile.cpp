@@ -1,6 +1,6 @@
 // Fuzz target: mounting a ".skp" archive and reading every member it registered, in both read modes.
-#include "core/files/File.h"
-#include "core/files/FileIndex.h"
+#include "files/File.h"
+#include "files/FileIndex.h"
 
 #include <cstddef>
 #include <cstdint>

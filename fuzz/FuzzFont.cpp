@@ -1,12 +1,12 @@
 // Fuzz target: the ".mvec" vector-font reader, and the layout and painting of a marked-up text in that font, so
 // that glyph outline programs run through the drawer and the rasteriser at several sizes and in every style.
-#include "graphics/text/FontCache.h"
-#include "graphics/text/FontFile.h"
-#include "graphics/text/GlyphCache.h"
-#include "graphics/text/TextLayout.h"
-#include "graphics/text/TextPainter.h"
-#include "graphics/text/VectorFont.h"
 #include "platform/DisplayDevice.h"
+#include "text/FontCache.h"
+#include "text/FontFile.h"
+#include "text/GlyphCache.h"
+#include "text/TextLayout.h"
+#include "text/TextPainter.h"
+#include "text/VectorFont.h"
 
 #include <algorithm>
 #include <cstddef>

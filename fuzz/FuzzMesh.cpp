@@ -1,5 +1,5 @@
 // Fuzz target: the ".mesh" model reader; every index of a mesh it accepts must name a vertex.
-#include "core/files/Model.h"
+#include "files/Model.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzz target: picture decoding, PNG and JPEG, through the engine's decoders; a picture they accept must fill
 // exactly the square buffer its size promises.
-#include "graphics/render/ImageDecoder.h"
+#include "render/ImageDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzz target: the preferences file reader; whatever it keeps must write back and read again to the same bytes.
-#include "core/config/Config.h"
-#include "core/config/Prefs.h"
+#include "config/Config.h"
+#include "config/Prefs.h"
 
 #include <cstddef>
 #include <cstdint>

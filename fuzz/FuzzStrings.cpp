@@ -1,6 +1,6 @@
 // Fuzz target: string files (plain or "ZXML") read through the file layer, and the expansion of their texts.
-#include "core/config/StringTable.h"
-#include "core/files/FileIndex.h"
+#include "config/StringTable.h"
+#include "files/FileIndex.h"
 
 #include <cstddef>
 #include <cstdint>

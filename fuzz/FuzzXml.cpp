@@ -1,5 +1,5 @@
 // Fuzz target: the XML reader (plain and "ZXML" input), and writing what it read back and reading it again.
-#include "core/files/XmlNode.h"
+#include "files/XmlNode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,15 +1,15 @@
 // The game's application object: players and their progress over the preferences store.
 #include "game/GameApp.h"
 
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/config/Config.h"
-#include "core/config/Prefs.h"
-#include "core/files/XmlNode.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowManager.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "config/Config.h"
+#include "config/Prefs.h"
+#include "files/XmlNode.h"
 #include "game/GameAppScript.h"
 #include "game/SoundManagerSink.h"
+#include "window/ModalWindow.h"
+#include "window/WindowManager.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // TGameApp: the game's application object. Owns the preferences store and is the only road to the players'
 // saved data: the player list and the current player, each player's progress, trophies, tutorial flags and
 // sound settings, and the machine-wide full-screen flag and level count. Every change is saved at once.
-// Depends on: core/config (TPrefs, settings), the platform (display), the sound settings sink.
+// Depends on: config (TPrefs, settings), the platform (display), the sound settings sink.
 #pragma once
 
 #include "game/SoundSettingsSink.h"

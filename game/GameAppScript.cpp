@@ -3,11 +3,11 @@
 // (NaN, no number, beyond any int) is refused.
 #include "game/GameAppScript.h"
 
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/script/LuaExport.h"
-#include "core/window/WindowManager.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
 #include "game/GameApp.h"
+#include "script/LuaExport.h"
+#include "window/WindowManager.h"
 
 #include <cmath>
 #include <limits>

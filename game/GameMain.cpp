@@ -2,15 +2,13 @@
 #include "game/GameMain.h"
 
 #include "Version.h"
-#include "core/app/Application.h"
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/config/Config.h"
-#include "core/config/StringTable.h"
-#include "core/controls/Slider.h"
-#include "core/window/ScriptBindings.h"
-#include "core/window/WindowManager.h"
+#include "app/Application.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "config/Config.h"
+#include "config/StringTable.h"
+#include "controls/Slider.h"
 #include "game/GameApp.h"
 #include "game/GameAppProgress.h"
 #include "game/effects/ParticleShowcase.h"
@@ -23,7 +21,9 @@
 #include "game/shell/MapPage.h"
 #include "game/shell/StatisticsPage.h"
 #include "game/shell/Store.h"
-#include "graphics/render/Texture.h"
+#include "render/Texture.h"
+#include "window/ScriptBindings.h"
+#include "window/WindowManager.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The sound settings reach the sound manager of the current platform.
 #include "game/SoundManagerSink.h"
 
-#include "core/app/Platform.h"
+#include "app/Platform.h"
 #include "sound/SoundManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The pooled particle systems of the game's screens.
 #include "game/effects/ParticlePool.h"
 
-#include "core/script/Script.h"
+#include "script/Script.h"
 
 void SParticlePool::Create(int count) {
     mSystems.clear();

@@ -1,8 +1,8 @@
 // The particle showcase: three pools, a timetable of triggers and a click handler.
 #include "game/effects/ParticleShowcase.h"
 
-#include "core/base/Log.h"
-#include "core/window/WindowStyle.h"
+#include "base/Log.h"
+#include "window/WindowStyle.h"
 
 #include <cmath>
 

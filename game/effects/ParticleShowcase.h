@@ -3,8 +3,8 @@
 // middle, a shine trail circling on the right. A click anywhere adds sparks and stars at the pointer.
 #pragma once
 
-#include "core/window/Window.h"
 #include "game/effects/ParticlePool.h"
+#include "window/Window.h"
 
 class SParticleShowcase : public TWindow {
 public:

@@ -1,7 +1,7 @@
 // SParticleSystem: the game's particle system, a scripted particle system with a place on the screen.
 #pragma once
 
-#include "graphics/particles/LuaParticleSystem.h"
+#include "particles/LuaParticleSystem.h"
 
 class SParticleSystem : public TLuaParticleSystem {
 public:

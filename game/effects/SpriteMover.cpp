@@ -1,9 +1,9 @@
 // The sprite mover: one step of flight for every item, the sweep of faded items, drawing.
 #include "game/effects/SpriteMover.h"
 
-#include "graphics/render/DrawRecord.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/sprites/Sprite.h"
+#include "render/DrawRecord.h"
+#include "render/Renderer.h"
+#include "sprites/Sprite.h"
 
 #include <algorithm>
 

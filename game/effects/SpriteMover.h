@@ -4,7 +4,7 @@
 // trophies and drifting clouds are movers.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 
 #include <memory>
 #include <vector>

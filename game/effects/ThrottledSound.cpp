@@ -1,9 +1,9 @@
 // The throttled sound: one play per half second at most.
 #include "game/effects/ThrottledSound.h"
 
-#include "core/tasks/Clock.h"
 #include "sound/Sound.h"
 #include "sound/SoundManager.h"
+#include "tasks/Clock.h"
 
 SThrottledSound::SThrottledSound(TTimeSource now) : mNow(std::move(now)) {
     if (!mNow)

@@ -1,7 +1,7 @@
 // The trophy mover: the flight of a won trophy's picture, growing in and shrinking out.
 #include "game/effects/TrophyMover.h"
 
-#include "graphics/sprites/Sprite.h"
+#include "sprites/Sprite.h"
 
 void TTrophyMover::Update(float dtMs) {
     TSpriteMover::Update(dtMs);

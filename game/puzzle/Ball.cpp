@@ -1,12 +1,12 @@
 // The ball window: kinds and their pictures, cover and highlight, drawing order.
 #include "game/puzzle/Ball.h"
 
-#include "core/base/Log.h"
-#include "core/files/FileIndex.h"
-#include "core/window/ModalWindow.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/AnimatedSprite.h"
+#include "base/Log.h"
+#include "files/FileIndex.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "sprites/AnimatedSprite.h"
+#include "window/ModalWindow.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 // animation, and the bookkeeping the board keeps on it (its path index on each link).
 #pragma once
 
-#include "core/window/Image.h"
+#include "window/Image.h"
 
 #include <array>
 #include <memory>

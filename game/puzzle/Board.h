@@ -2,7 +2,7 @@
 // where a drag can pass from one link to another, and the match searches over the balls on the links.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 #include "game/puzzle/Link.h"
 
 #include <array>

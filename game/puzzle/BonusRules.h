@@ -4,7 +4,7 @@
 // through TPuzzleHost (sounds, explosions, bolts, falling covers).
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <vector>

@@ -1,22 +1,22 @@
 // The game window: level loading, the tick order of play, mouse input and the effects of play.
 #include "game/puzzle/Game.h"
 
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/config/Config.h"
-#include "core/files/XmlNode.h"
-#include "core/window/Image.h"
-#include "core/window/ScriptBindings.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "config/Config.h"
+#include "files/XmlNode.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/PuzzleProgress.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/Sprite.h"
+#include "render/Texture.h"
 #include "sound/Sound.h"
 #include "sound/SoundManager.h"
+#include "sprites/Sprite.h"
+#include "window/Image.h"
+#include "window/ScriptBindings.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 #include <cstdlib>
 

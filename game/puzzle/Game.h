@@ -4,7 +4,6 @@
 // level) builds on this window.
 #pragma once
 
-#include "core/window/Window.h"
 #include "game/effects/ParticlePool.h"
 #include "game/effects/ThrottledSound.h"
 #include "game/effects/TrophyMover.h"
@@ -13,6 +12,7 @@
 #include "game/puzzle/LevelSettings.h"
 #include "game/puzzle/PuzzleHost.h"
 #include "game/puzzle/PuzzleRules.h"
+#include "window/Window.h"
 
 #include <array>
 #include <functional>

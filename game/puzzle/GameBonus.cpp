@@ -1,18 +1,18 @@
 // The game window's bonuses: the bonus panel (action-point bar, ready buttons, faded pictures of the owned
 // bonuses, the caption naming the next one to buy), the bonus commands of the panel's scripts, the cursor
 // modes with their pictures, the match2 bar, and the explosions, bolts and flashes the bonuses leave.
-#include "core/base/Log.h"
-#include "core/window/Image.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
+#include "base/Log.h"
 #include "game/GameApp.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/Game.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/AnimatedSprite.h"
-#include "graphics/sprites/AnimatedTexture.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "sprites/AnimatedSprite.h"
+#include "sprites/AnimatedTexture.h"
+#include "window/Image.h"
+#include "window/ModalWindow.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 #include <algorithm>
 #include <cmath>

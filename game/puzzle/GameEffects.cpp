@@ -1,11 +1,11 @@
 // The game window's effects of play: stars spinning out of every popped ball (a ring of 20 particle systems
 // started in turn), the score floating up from a popped colour ball, the combo burst in the middle of the board
 // at the end of a chain, and the two sparkles riding on the top edges of the time bar and the match2 bar.
-#include "core/window/Image.h"
 #include "game/puzzle/Game.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/sprites/AnimatedSprite.h"
-#include "graphics/sprites/AnimatedTexture.h"
+#include "render/Renderer.h"
+#include "sprites/AnimatedSprite.h"
+#include "sprites/AnimatedTexture.h"
+#include "window/Image.h"
 
 namespace {
 

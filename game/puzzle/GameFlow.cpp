@@ -1,24 +1,24 @@
 // The game window's level flow: the description and tutorials before play, the panels and bars, the time bar
 // and its warning, Escape and the pause menu, the commands of the window's scripts, defeat and victory, the end
 // of the level with its 2 s veil and booking, and restart.
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/script/LuaExport.h"
-#include "core/window/Image.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/ScriptBindings.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
 #include "game/GameApp.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/GameLabel.h"
 #include "game/puzzle/LevelEnd.h"
 #include "game/puzzle/PuzzleProgress.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/AnimatedSprite.h"
-#include "graphics/sprites/AnimatedTexture.h"
+#include "render/Texture.h"
+#include "script/LuaExport.h"
+#include "sprites/AnimatedSprite.h"
+#include "sprites/AnimatedTexture.h"
+#include "window/Image.h"
+#include "window/ModalWindow.h"
+#include "window/ScriptBindings.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // A line of text in the game window's panels.
 #include "game/puzzle/GameLabel.h"
 
-#include "graphics/render/Renderer.h"
-#include "graphics/text/TextBlock.h"
+#include "render/Renderer.h"
+#include "text/TextBlock.h"
 
 namespace {
 constexpr int kTextureSide = 256;

@@ -2,8 +2,8 @@
 // centred in the label's rectangle in the given font.
 #pragma once
 
-#include "core/window/Window.h"
-#include "graphics/text/TextLayout.h"
+#include "text/TextLayout.h"
+#include "window/Window.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 // The game window's sounds: the ten effects behind holders that drop a repeat within half a second, the tick
 // that runs while time is short, the level's music, and the victory and defeat jingles that end it.
-#include "core/script/LuaTable.h"
-#include "core/window/WindowStyle.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "script/LuaTable.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
+#include "window/WindowStyle.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Reading, checking and writing ".vlv" level files.
 #include "game/puzzle/LevelFile.h"
 
-#include "core/files/File.h"
-#include "core/files/FileData.h"
-#include "core/files/SafeFile.h"
+#include "files/File.h"
+#include "files/FileData.h"
+#include "files/SafeFile.h"
 
 #include <cstring>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // little-endian). A ring lists its first slot index again at the end.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Reading a level's settings from "levels.xml".
 #include "game/puzzle/LevelSettings.h"
 
-#include "core/files/XmlNode.h"
+#include "files/XmlNode.h"
 
 #include <algorithm>
 #include <cctype>

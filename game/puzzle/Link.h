@@ -2,7 +2,7 @@
 // balls standing on it.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // balls, counters and the end of the level). Every effect may be left undone; the rules never depend on it.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 
 #include <string>
 

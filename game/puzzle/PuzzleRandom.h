@@ -2,7 +2,7 @@
 // integer draw and the draw that refuses to repeat the generator's previous accepted value.
 #pragma once
 
-#include "core/base/MersenneTwister.h"
+#include "base/MersenneTwister.h"
 
 #include <cstdint>
 

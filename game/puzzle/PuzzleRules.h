@@ -4,7 +4,7 @@
 // It works on a TBoard and reaches its window only through TPuzzleHost.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 #include "game/puzzle/Board.h"
 #include "game/puzzle/LevelSettings.h"
 #include "game/puzzle/PuzzleRandom.h"

@@ -1,14 +1,14 @@
 // The animation window: one animated sprite on the window's 10 ms tick.
 #include "game/shell/Animation.h"
 
-#include "core/base/Log.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowAnim.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
-#include "graphics/render/DrawRecord.h"
-#include "graphics/render/Renderer.h"
-#include "graphics/sprites/AnimatedSprite.h"
+#include "base/Log.h"
+#include "render/DrawRecord.h"
+#include "render/Renderer.h"
+#include "sprites/AnimatedSprite.h"
+#include "window/ModalWindow.h"
+#include "window/WindowAnim.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 TWindow* SAnimation::Create() {
     return new SAnimation();

@@ -2,7 +2,7 @@
 // animation's script function "DoAnim", on a 10 ms tick of its layer's clock, drawn at the window's origin.
 #pragma once
 
-#include "core/window/Window.h"
+#include "window/Window.h"
 
 #include <memory>
 

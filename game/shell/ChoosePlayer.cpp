@@ -1,13 +1,13 @@
 // The player choice window: names to the script, the checked player button back.
 #include "game/shell/ChoosePlayer.h"
 
-#include "core/app/Platform.h"
-#include "core/bindings/WindowScript.h"
-#include "core/controls/Button.h"
-#include "core/script/Script.h"
-#include "core/window/WindowManager.h"
+#include "app/Platform.h"
+#include "bindings/WindowScript.h"
+#include "controls/Button.h"
 #include "game/GameApp.h"
 #include "game/shell/ChoosePlayerScript.h"
+#include "script/Script.h"
+#include "window/WindowManager.h"
 
 #include <algorithm>
 

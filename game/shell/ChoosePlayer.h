@@ -2,7 +2,7 @@
 // (seven at most, one per button "button0" … "button6") and tells it which player button is checked.
 #pragma once
 
-#include "core/window/Window.h"
+#include "window/Window.h"
 
 #include <string>
 

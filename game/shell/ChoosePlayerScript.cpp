@@ -1,8 +1,8 @@
 // Script functions of the player choice window.
 #include "game/shell/ChoosePlayerScript.h"
 
-#include "core/script/LuaExport.h"
 #include "game/shell/ChoosePlayer.h"
+#include "script/LuaExport.h"
 
 void ExportChoosePlayerFunctions(lua_State* L) {
     ExportFunction<void>(L, "SetPlayerChoices", [] {

@@ -1,13 +1,13 @@
 // The drifting clouds: set-up from a style, the wrap at the right edge, drawing inside the window.
 #include "game/shell/CloudsMover.h"
 
-#include "core/base/Log.h"
-#include "core/script/LuaTable.h"
-#include "core/window/WindowStyle.h"
+#include "base/Log.h"
 #include "game/puzzle/PuzzleRandom.h"
-#include "graphics/render/DrawRecord.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/Sprite.h"
+#include "render/DrawRecord.h"
+#include "render/Texture.h"
+#include "script/LuaTable.h"
+#include "sprites/Sprite.h"
+#include "window/WindowStyle.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // second of flight moves a cloud that many pixels per tick.
 #pragma once
 
-#include "core/window/Window.h"
 #include "game/effects/SpriteMover.h"
+#include "window/Window.h"
 
 #include <string>
 #include <vector>

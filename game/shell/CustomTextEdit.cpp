@@ -1,11 +1,11 @@
 // The game's text entry: typing sounds, initial text, enable window, Cyrillic letters.
 #include "game/shell/CustomTextEdit.h"
 
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
 #include "game/GameSound.h"
 #include "platform/VirtualKeys.h"
+#include "window/ModalWindow.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 #include <cstdio>
 

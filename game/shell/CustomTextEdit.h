@@ -4,8 +4,8 @@
 // enter the text, and the forward Delete key edits nothing.
 #pragma once
 
-#include "core/base/MersenneTwister.h"
-#include "core/controls/TextEdit.h"
+#include "base/MersenneTwister.h"
+#include "controls/TextEdit.h"
 
 #include <string>
 

@@ -1,17 +1,17 @@
 // The main menu: greeting, comic check, the animation tick.
 #include "game/shell/MainMenu.h"
 
-#include "core/app/Platform.h"
-#include "core/bindings/WindowScript.h"
-#include "core/config/StringTable.h"
-#include "core/controls/Text.h"
-#include "core/window/WindowManager.h"
+#include "app/Platform.h"
+#include "bindings/WindowScript.h"
+#include "config/StringTable.h"
+#include "controls/Text.h"
 #include "game/GameApp.h"
 #include "game/shell/MainMenuScript.h"
-#include "graphics/render/Scoped2d.h"
+#include "render/Scoped2d.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
+#include "window/WindowManager.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // sparks move on a 20 ms task.
 #pragma once
 
-#include "core/window/Window.h"
 #include "game/effects/ParticlePool.h"
 #include "game/shell/CloudsMover.h"
+#include "window/Window.h"
 
 #include <memory>
 #include <string>

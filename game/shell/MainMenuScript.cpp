@@ -1,8 +1,8 @@
 // Script functions of the main menu.
 #include "game/shell/MainMenuScript.h"
 
-#include "core/script/LuaExport.h"
 #include "game/shell/MainMenu.h"
+#include "script/LuaExport.h"
 
 void ExportMainMenuFunctions(lua_State* L) {
     ExportFunction<void>(L, "SetWelcomeName", [] {

@@ -2,20 +2,20 @@
 // sparks on the 20 ms tick, and the script functions.
 #include "game/shell/MapPage.h"
 
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/files/XmlNode.h"
-#include "core/script/LuaTable.h"
-#include "core/window/WindowAnim.h"
-#include "core/window/WindowManager.h"
-#include "core/window/WindowStyle.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "files/XmlNode.h"
 #include "game/GameApp.h"
 #include "game/shell/MapPageScript.h"
-#include "graphics/render/Scoped2d.h"
+#include "render/Scoped2d.h"
+#include "script/LuaTable.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
+#include "window/WindowAnim.h"
+#include "window/WindowManager.h"
+#include "window/WindowStyle.h"
 
 #include <algorithm>
 #include <cctype>

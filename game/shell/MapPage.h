@@ -4,10 +4,10 @@
 // afford the next grade of a bonus the store offers. Script functions: NewGame, GoToBonusStore, StopMusic.
 #pragma once
 
-#include "core/base/Types.h"
-#include "core/window/Window.h"
+#include "base/Types.h"
 #include "game/effects/ParticlePool.h"
 #include "game/shell/CloudsMover.h"
+#include "window/Window.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,9 +3,9 @@
 // from Lua.
 #include "game/shell/MapPageScript.h"
 
-#include "core/bindings/WindowScript.h"
-#include "core/script/LuaExport.h"
+#include "bindings/WindowScript.h"
 #include "game/shell/MapPage.h"
+#include "script/LuaExport.h"
 
 namespace {
 

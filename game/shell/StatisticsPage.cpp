@@ -1,18 +1,18 @@
 // The statistics page: the level result, the count of time into cash, the skip, the close.
 #include "game/shell/StatisticsPage.h"
 
-#include "core/app/Platform.h"
-#include "core/bindings/WindowScript.h"
-#include "core/controls/Text.h"
-#include "core/window/WindowManager.h"
+#include "app/Platform.h"
+#include "bindings/WindowScript.h"
+#include "controls/Text.h"
 #include "game/GameApp.h"
 #include "game/puzzle/LevelResult.h"
 #include "game/shell/Animation.h"
 #include "game/shell/StatisticsPageScript.h"
-#include "graphics/sprites/AnimatedSprite.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
+#include "sprites/AnimatedSprite.h"
+#include "window/WindowManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // Depends on: the level result, the application object (money), the window script, sprites, sound.
 #pragma once
 
-#include "core/window/Window.h"
+#include "window/Window.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Script function of the statistics page.
 #include "game/shell/StatisticsPageScript.h"
 
-#include "core/script/LuaExport.h"
 #include "game/shell/StatisticsPage.h"
+#include "script/LuaExport.h"
 
 void ExportStatisticsPageFunctions(lua_State* L) {
     ExportFunction<void>(L, "StartExitAnimation", [] {

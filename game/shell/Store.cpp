@@ -1,15 +1,15 @@
 // The bonus store: the grade display, purchases and description texts.
 #include "game/shell/Store.h"
 
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/config/StringTable.h"
-#include "core/controls/Text.h"
-#include "core/script/LuaTable.h"
-#include "core/window/WindowManager.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "config/StringTable.h"
+#include "controls/Text.h"
 #include "game/GameApp.h"
 #include "game/shell/StoreScript.h"
+#include "script/LuaTable.h"
+#include "window/WindowManager.h"
 
 #include <cstdio>
 

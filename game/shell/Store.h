@@ -5,8 +5,8 @@
 // Depends on: the application object (grades, money), the window script, the string table, sound.
 #pragma once
 
-#include "core/window/Window.h"
 #include "game/effects/ThrottledSound.h"
+#include "window/Window.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Script functions of the bonus store.
 #include "game/shell/StoreScript.h"
 
-#include "core/script/LuaExport.h"
 #include "game/shell/Store.h"
+#include "script/LuaExport.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // against a stored picture. Exit 0 when both have the same size and at most OUTLIERS pixels (default 0) have a
 // colour channel further than TOLERANCE (default 2) from the stored one; 1 otherwise, with one line saying why; 2
 // when a file cannot be read. With a rectangle only the pixels inside it count.
-#include "graphics/render/ImageDecoder.h"
+#include "render/ImageDecoder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,16 +1,16 @@
 // The whole start-up, main loop and teardown on the headless platform.
-#include "core/app/Application.h"
-#include "core/app/DataFolder.h"
-#include "core/app/Platform.h"
-#include "core/base/Log.h"
-#include "core/config/Config.h"
-#include "core/config/Prefs.h"
-#include "core/window/WindowManager.h"
+#include "app/Application.h"
+#include "app/DataFolder.h"
+#include "app/Platform.h"
+#include "base/Log.h"
+#include "config/Config.h"
+#include "config/Prefs.h"
 #include "game/GameApp.h"
 #include "game/GameMain.h"
-#include "graphics/render/Renderer.h"
 #include "platform/VirtualKeys.h"
 #include "platform/null/NullBackend.h"
+#include "render/Renderer.h"
+#include "window/WindowManager.h"
 
 #include <gtest/gtest.h>
 

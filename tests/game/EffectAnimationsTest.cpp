@@ -1,16 +1,16 @@
 // The shipped animations the game window and its balls name load from the asset folder, their frames lie inside
 // their picture, and every function the game plays in them exists and either ends within a few seconds (a
 // one-shot effect the game draws while it runs) or keeps running (a sparkle or ring that stays on screen).
-#include "core/base/Log.h"
-#include "core/files/FileIndex.h"
-#include "core/script/Script.h"
-#include "core/tasks/Clock.h"
-#include "core/tasks/Task.h"
-#include "core/tasks/TaskList.h"
-#include "graphics/render/TextureData.h"
-#include "graphics/sprites/AnimatedSprite.h"
-#include "graphics/sprites/AnimatedTexture.h"
+#include "base/Log.h"
+#include "files/FileIndex.h"
+#include "render/TextureData.h"
+#include "script/Script.h"
+#include "sprites/AnimatedSprite.h"
+#include "sprites/AnimatedTexture.h"
 #include "support/HeadlessPlatform.h"
+#include "tasks/Clock.h"
+#include "tasks/Task.h"
+#include "tasks/TaskList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Start-up builds the file index: shipped assets and the player's own files resolve inside the main callback.
-#include "core/app/Application.h"
-#include "core/app/Platform.h"
-#include "core/app/PlatformData.h"
-#include "core/base/Log.h"
-#include "core/config/Config.h"
-#include "core/files/FileIndex.h"
+#include "app/Application.h"
+#include "app/Platform.h"
+#include "app/PlatformData.h"
+#include "base/Log.h"
+#include "config/Config.h"
+#include "files/FileIndex.h"
 
 #include <gtest/gtest.h>
 

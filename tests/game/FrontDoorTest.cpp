@@ -1,10 +1,10 @@
 // The front door on the headless platform: the main menu's greeting and comic check, the player choice's
 // list and selection, and the game's text entry (initial text, enable window, Cyrillic letters, Delete).
 // Player names with quotes, backslashes, "]]", newlines and markup travel as text and run nothing.
-#include "core/config/Config.h"
-#include "core/config/StringTable.h"
-#include "core/controls/Button.h"
-#include "core/controls/Text.h"
+#include "config/Config.h"
+#include "config/StringTable.h"
+#include "controls/Button.h"
+#include "controls/Text.h"
 #include "game/GameApp.h"
 #include "game/GameSound.h"
 #include "game/shell/ChoosePlayer.h"

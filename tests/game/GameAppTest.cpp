@@ -2,17 +2,17 @@
 // after every change (read back by a fresh object, also after the process is killed right after a write).
 #include "game/GameApp.h"
 
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/config/Config.h"
-#include "core/config/Prefs.h"
-#include "core/files/SafeFile.h"
-#include "core/files/XmlNode.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowManager.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "config/Config.h"
+#include "config/Prefs.h"
+#include "files/SafeFile.h"
+#include "files/XmlNode.h"
 #include "game/SoundSettingsSink.h"
 #include "sound/SoundManager.h"
 #include "support/HeadlessPlatform.h"
+#include "window/ModalWindow.h"
+#include "window/WindowManager.h"
 
 #include <gtest/gtest.h>
 

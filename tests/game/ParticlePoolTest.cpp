@@ -2,12 +2,12 @@
 // descriptions loaded from the shipped assets, started, drawn and dying out.
 #include "game/effects/ParticlePool.h"
 
-#include "core/base/Log.h"
-#include "core/files/FileIndex.h"
-#include "core/script/Script.h"
-#include "graphics/particles/ParticleRandom.h"
-#include "graphics/render/Renderer.h"
+#include "base/Log.h"
+#include "files/FileIndex.h"
+#include "particles/ParticleRandom.h"
 #include "platform/null/NullDisplay.h"
+#include "render/Renderer.h"
+#include "script/Script.h"
 
 #include <gtest/gtest.h>
 

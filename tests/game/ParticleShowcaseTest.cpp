@@ -1,11 +1,11 @@
 // The particle showcase on OpenGL: the game's three effects after one second of their timetable, drawn from
 // a repeatable random sequence, against a stored picture.
-#include "graphics/GraphicsTestSupport.h"
+#include "support/GraphicsTestSupport.h"
 
 #include "game/effects/ParticleShowcase.h"
-#include "graphics/particles/ParticleRandom.h"
-#include "graphics/render/Renderer.h"
+#include "particles/ParticleRandom.h"
 #include "platform/PlatformBackend.h"
+#include "render/Renderer.h"
 
 #include <filesystem>
 

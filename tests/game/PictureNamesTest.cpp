@@ -1,7 +1,7 @@
 // Every picture named by the shipped scripts, dialogs and level list exists in assets/ as the texture loader
 // looks for it (the name itself, or with ".png" or ".jpg" added), and so does every picture the program loads
 // by a fixed name. Catches art that was renamed, moved or never rendered.
-#include "core/files/XmlNode.h"
+#include "files/XmlNode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // follower drawn with its sprite's placement.
 #include "game/effects/SpriteMover.h"
 
-#include "graphics/render/Renderer.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/Sprite.h"
 #include "platform/null/NullDisplay.h"
+#include "render/Renderer.h"
+#include "render/Texture.h"
+#include "sprites/Sprite.h"
 
 #include <gtest/gtest.h>
 

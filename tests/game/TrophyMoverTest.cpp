@@ -2,7 +2,7 @@
 // when nearly opaque, shrinks while it fades out, and is dropped once it has faded.
 #include "game/effects/TrophyMover.h"
 
-#include "graphics/sprites/Sprite.h"
+#include "sprites/Sprite.h"
 
 #include <gtest/gtest.h>
 

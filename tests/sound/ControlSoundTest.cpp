@@ -2,7 +2,7 @@
 // or a control made before the manager, leaves the control quiet and working.
 #include "SoundTestSupport.h"
 
-#include "core/controls/ControlSound.h"
+#include "controls/ControlSound.h"
 #include "sound/Sound.h"
 
 using namespace soundtest;

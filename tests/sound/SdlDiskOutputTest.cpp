@@ -1,13 +1,13 @@
 // The whole chain on SDL's "disk" audio driver: a shipped effect and a streamed music file come out of the
 // real output exactly as decoded, at their level and length.
-#include "core/FileTestSupport.h"
-#include "core/files/File.h"
+#include "files/File.h"
 #include "platform/SoundDevice.h"
 #include "sound/OggDecoder.h"
 #include "sound/Sound.h"
 #include "sound/SoundData.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
+#include "support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

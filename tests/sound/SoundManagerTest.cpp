@@ -4,8 +4,8 @@
 
 #include "OggWriter.h"
 #include "Synth.h"
-#include "core/files/AssetManager.h"
-#include "core/files/AssetMap.h"
+#include "files/AssetManager.h"
+#include "files/AssetMap.h"
 #include "sound/Sound.h"
 #include "sound/SoundData.h"
 #include "sound/SoundInstance.h"

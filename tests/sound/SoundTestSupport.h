@@ -2,9 +2,9 @@
 // fixture sounds copied into a sandbox, and measurements of the mixed output.
 #pragma once
 
-#include "core/FileTestSupport.h"
 #include "platform/null/NullSoundDevice.h"
 #include "sound/SoundManager.h"
+#include "support/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 

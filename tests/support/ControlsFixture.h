@@ -2,14 +2,14 @@
 // made on the spot and served as memory files, dialog texts run through the dialog library, and clicks.
 #pragma once
 
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/files/FileIndex.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowManager.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
+#include "files/FileIndex.h"
 #include "platform/DisplayDevice.h"
 #include "platform/PictureFile.h"
 #include "support/HeadlessPlatform.h"
+#include "window/ModalWindow.h"
+#include "window/WindowManager.h"
 
 #include <gtest/gtest.h>
 

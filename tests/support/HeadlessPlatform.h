@@ -2,13 +2,13 @@
 // window manager, task list and renderer, with helpers to advance time and feed platform events.
 #pragma once
 
-#include "core/app/Platform.h"
-#include "core/app/PlatformData.h"
-#include "core/tasks/TaskList.h"
-#include "core/window/WindowManager.h"
-#include "graphics/render/Renderer.h"
+#include "app/Platform.h"
+#include "app/PlatformData.h"
 #include "platform/EventPump.h"
 #include "platform/null/NullBackend.h"
+#include "render/Renderer.h"
+#include "tasks/TaskList.h"
+#include "window/WindowManager.h"
 
 #include <memory>
 

@@ -2,11 +2,11 @@
 // "Down b 5 5", "Message c 4 mouse:up") and can be told to handle input or destroy itself.
 #pragma once
 
-#include "core/app/Platform.h"
-#include "core/window/Message.h"
-#include "core/window/Window.h"
-#include "core/window/WindowManager.h"
-#include "graphics/render/Renderer.h"
+#include "app/Platform.h"
+#include "render/Renderer.h"
+#include "window/Message.h"
+#include "window/Window.h"
+#include "window/WindowManager.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 // manager on the headless device whose clock stands still (a play started here never ends by itself).
 #pragma once
 
-#include "core/config/Config.h"
-#include "core/config/StringTable.h"
-#include "core/controls/Text.h"
+#include "config/Config.h"
+#include "config/StringTable.h"
+#include "controls/Text.h"
 #include "game/GameApp.h"
 #include "platform/null/NullSoundDevice.h"
 #include "sound/SoundManager.h"

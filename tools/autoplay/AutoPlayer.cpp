@@ -1,11 +1,11 @@
 // The auto-player: move choice by looking one turn ahead, moves made with mouse events.
 #include "tools/autoplay/AutoPlayer.h"
 
-#include "core/window/MapStyleSource.h"
-#include "core/window/WindowStyle.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/PuzzleProgress.h"
+#include "window/MapStyleSource.h"
+#include "window/WindowStyle.h"
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 // from the start of play, with a pause before each move so that a replayed window is still when it starts.
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 #include "game/puzzle/PuzzleRandom.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
     python3 tools/cursor/make_cursor.py [source folder]
 
 Writes assets/cursor/cursor.png (the game's pointer: a gilded arrow with a dark rim and a soft shadow, tip at
-pixel (1, 1)) and sklib/src/graphics/render/SystemCursorPng.inc (the engine's plain built-in pointer as a byte list,
+pixel (1, 1)) and sklib/src/render/SystemCursorPng.inc (the engine's plain built-in pointer as a byte list,
 compiled into the program as "__systemcursor__.png"). Only the standard library is used.
 """
 import os

@@ -2,7 +2,7 @@
 //   mkfont <font.ttf> <out.mvec> [hexadecimal code ranges, e.g. 20-7E,A0-FF,400-45F]
 // Without ranges it takes Basic Latin, Latin-1, Cyrillic and common punctuation.
 #include "FontConverter.h"
-#include "core/files/SafeFile.h"
+#include "files/SafeFile.h"
 
 #include <cstdio>
 

@@ -10,9 +10,9 @@
 #include "DemoFrames.h"
 #include "MovieEncoder.h"
 
-#include "graphics/render/ImageDecoder.h"
 #include "platform/DisplayDevice.h"
 #include "platform/PictureFile.h"
+#include "render/ImageDecoder.h"
 
 #include <algorithm>
 #include <cstdio>

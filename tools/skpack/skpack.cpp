@@ -7,7 +7,7 @@
 // length (one byte), name, data offset and data size (signed 32-bit each), then the data. The archive is
 // written beside its final name and renamed into place, so a running game that has the old one mapped keeps
 // reading the old one.
-#include "core/files/SafeFile.h"
+#include "files/SafeFile.h"
 
 #include <algorithm>
 #include <cstdint>

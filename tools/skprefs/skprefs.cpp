@@ -3,8 +3,8 @@
 //   skprefs --key=TEXT FILE get KEY [PLAYER]       the value alone
 //   skprefs --key=TEXT FILE set KEY VALUE [PLAYER] stores the value and saves the file
 // Control characters and backslashes in printed values are shown as \xNN so every value stays on its line.
-#include "core/config/Config.h"
-#include "core/config/Prefs.h"
+#include "config/Config.h"
+#include "config/Prefs.h"
 
 #include <cstdio>
 #include <cstdlib>

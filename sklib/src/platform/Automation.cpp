@@ -1,7 +1,7 @@
 // Replay files, screenshot requests and the timed quit.
 #include "platform/Automation.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 #include "platform/DisplayDevice.h"
 #include "platform/PictureFile.h"
 

@@ -2,7 +2,7 @@
 // Unused unless the command line asks for it.
 #pragma once
 
-#include "core/base/PlatformEvent.h"
+#include "base/PlatformEvent.h"
 
 #include <cstdint>
 #include <functional>

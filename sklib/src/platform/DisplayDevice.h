@@ -2,7 +2,7 @@
 // makes texture surfaces, presents and reads back frames. Implemented by sdl/ (OpenGL) and null/ (memory).
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 #include "platform/DisplaySurface.h"
 #include "platform/DrawTypes.h"
 

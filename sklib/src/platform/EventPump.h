@@ -2,8 +2,8 @@
 // Also the application window's procedure, which turns window-level messages into pending state.
 #pragma once
 
-#include "core/base/PlatformEvent.h"
-#include "core/base/Types.h"
+#include "base/PlatformEvent.h"
+#include "base/Types.h"
 #include "platform/SystemMessage.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The single-instance guard on flock and a Unix domain socket.
 #include "platform/InstanceGuard.h"
 
-#include "core/base/TextCase.h"
+#include "base/TextCase.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // PNG writing through libpng.
 #include "platform/PictureFile.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 #include "platform/DisplayDevice.h"
 
 #include <png.h>

@@ -2,7 +2,7 @@
 // Implemented by sdl/ (SDL2, a real window) and null/ (headless: scripted messages, a settable clock).
 #pragma once
 
-#include "core/base/Types.h"
+#include "base/Types.h"
 #include "platform/SystemMessage.h"
 
 #include <cstdint>

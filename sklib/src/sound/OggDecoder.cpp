@@ -1,7 +1,7 @@
 // TOggDecoder: libvorbisfile over the engine's file layer or a block of memory.
 #include "sound/OggDecoder.h"
 
-#include "core/files/File.h"
+#include "files/File.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -1,7 +1,7 @@
 // TSound: a sound asset, its plays and their handles.
 #include "sound/Sound.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundStream.h"

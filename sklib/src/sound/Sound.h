@@ -2,7 +2,7 @@
 // group as "%s;%d;%d". Playing it gives a TSoundInstance; the sound keeps the list of its live instances.
 #pragma once
 
-#include "core/files/Asset.h"
+#include "files/Asset.h"
 
 #include <memory>
 #include <string>

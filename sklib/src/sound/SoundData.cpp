@@ -1,8 +1,8 @@
 // TSoundData: loading a sound file and decoding short sounds whole.
 #include "sound/SoundData.h"
 
-#include "core/base/Log.h"
-#include "core/files/File.h"
+#include "base/Log.h"
+#include "files/File.h"
 #include "sound/OggDecoder.h"
 
 #include <algorithm>

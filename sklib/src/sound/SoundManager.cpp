@@ -1,10 +1,10 @@
 // TSoundManager: the device, the stream list, volumes, and the sound thread.
 #include "sound/SoundManager.h"
 
-#include "core/base/CurrentInstance.h"
-#include "core/base/Log.h"
-#include "core/files/AssetManager.h"
-#include "core/files/AssetMap.h"
+#include "base/CurrentInstance.h"
+#include "base/Log.h"
+#include "files/AssetManager.h"
+#include "files/AssetMap.h"
 #include "platform/SoundDevice.h"
 #include "sound/MemSpooler.h"
 #include "sound/Sound.h"

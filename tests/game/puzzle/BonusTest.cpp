@@ -1,9 +1,9 @@
 // The bonuses played through the game window tick by tick: the panel, the store bonuses by grade with their
 // cursor modes, the action-point strike and the bonus balls, on a ring of nine above an open line of ten.
 #include "PuzzleFixture.h"
-#include "core/window/Image.h"
 #include "game/GameApp.h"
-#include "graphics/sprites/Sprite.h"
+#include "sprites/Sprite.h"
+#include "window/Image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The campaign as shipped: every level in assets/levels.xml loads, its balls stand clear of the play screen's
 // panels and of each other, the player gets a description of it, and the auto-player clears it.
-#include "core/config/StringTable.h"
-#include "core/files/XmlNode.h"
+#include "config/StringTable.h"
+#include "files/XmlNode.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/LevelSettings.h"
 #include "tools/autoplay/AutoPlayer.h"

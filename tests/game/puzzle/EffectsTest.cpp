@@ -4,9 +4,9 @@
 // goes on.
 #include "PuzzleFixture.h"
 
-#include "core/files/FileIndex.h"
-#include "core/tasks/Task.h"
-#include "graphics/sprites/AnimatedSprite.h"
+#include "files/FileIndex.h"
+#include "sprites/AnimatedSprite.h"
+#include "tasks/Task.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The game window's level flow driven tick by tick: the description before play, dialogs holding the clock,
 // Escape, victory booked through the application object with its script text, defeat, restart.
 #include "PuzzleFixture.h"
-#include "core/config/Config.h"
-#include "core/files/FileIndex.h"
-#include "core/window/ModalWindow.h"
+#include "config/Config.h"
+#include "files/FileIndex.h"
 #include "game/GameApp.h"
 #include "game/puzzle/LevelEnd.h"
 #include "game/puzzle/LevelResult.h"
-#include "graphics/render/DrawRecord.h"
-#include "graphics/sprites/Sprite.h"
 #include "platform/PictureFile.h"
+#include "render/DrawRecord.h"
+#include "sprites/Sprite.h"
+#include "window/ModalWindow.h"
 
 #include <fstream>
 #include <iterator>

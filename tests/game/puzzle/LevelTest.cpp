@@ -1,8 +1,8 @@
 // Level files, level settings, level loading and refusal, and the puzzle's random draws.
 #include "PuzzleFixture.h"
 
-#include "core/files/FileIndex.h"
-#include "core/files/XmlNode.h"
+#include "files/FileIndex.h"
+#include "files/XmlNode.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/LevelSettings.h"
 #include "game/puzzle/PuzzleRandom.h"

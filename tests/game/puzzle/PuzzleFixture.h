@@ -2,15 +2,15 @@
 // mouse through the window manager and to run the 20 ms tick by hand.
 #pragma once
 
-#include "core/base/Log.h"
-#include "core/bindings/WindowScript.h"
-#include "core/window/MapStyleSource.h"
-#include "core/window/ModalWindow.h"
-#include "core/window/WindowStyle.h"
+#include "base/Log.h"
+#include "bindings/WindowScript.h"
 #include "game/puzzle/Ball.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/PuzzleProgress.h"
 #include "support/HeadlessPlatform.h"
+#include "window/MapStyleSource.h"
+#include "window/ModalWindow.h"
+#include "window/WindowStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The shipped trophy dialogs, opened one after another as the end of a won level opens them: each shows its
 // own picture, name and text from the shipped string table on a panel in the middle of the screen, and its
 // button closes it and lets the next one come.
-#include "core/tasks/Task.h"
-#include "core/window/Image.h"
-#include "graphics/render/Texture.h"
+#include "render/Texture.h"
 #include "support/ShellFixture.h"
+#include "tasks/Task.h"
+#include "window/Image.h"
 
 namespace {
 

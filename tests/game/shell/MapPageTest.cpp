@@ -3,20 +3,20 @@
 // text, a new game; the drifting clouds' speeds and wrap; click sparks on the map and the main menu; the
 // animation window.
 #include "game/shell/MapPage.h"
-#include "core/config/Config.h"
-#include "core/files/FileIndex.h"
-#include "core/window/WindowAnim.h"
+#include "config/Config.h"
+#include "files/FileIndex.h"
 #include "game/GameApp.h"
 #include "game/puzzle/PuzzleRandom.h"
 #include "game/shell/Animation.h"
 #include "game/shell/CloudsMover.h"
 #include "game/shell/MainMenu.h"
-#include "graphics/render/Texture.h"
-#include "graphics/sprites/AnimatedSprite.h"
 #include "platform/null/NullSoundDevice.h"
+#include "render/Texture.h"
 #include "sound/Sound.h"
 #include "sound/SoundManager.h"
+#include "sprites/AnimatedSprite.h"
 #include "support/ControlsFixture.h"
+#include "window/WindowAnim.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // The statistics page on the headless platform: the level result in its texts, the count of time into cash
 // on 40 ms ticks, the skip click, the sounds, the final animation and the close that stores the money.
 #include "game/shell/StatisticsPage.h"
-#include "core/tasks/Task.h"
 #include "game/puzzle/LevelResult.h"
 #include "game/shell/Animation.h"
-#include "graphics/sprites/AnimatedSprite.h"
 #include "sound/Sound.h"
 #include "sound/SoundInstance.h"
+#include "sprites/AnimatedSprite.h"
 #include "support/ShellFixture.h"
+#include "tasks/Task.h"
 
 namespace {
 

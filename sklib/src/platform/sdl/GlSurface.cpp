@@ -1,7 +1,7 @@
 // OpenGL texture surfaces: uploads and read-back in BGRA order, framebuffer objects for drawing targets.
 #include "platform/sdl/GlSurface.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 #include "platform/DrawTypes.h"
 #include "platform/sdl/GlFunctions.h"
 

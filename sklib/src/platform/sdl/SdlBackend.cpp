@@ -1,7 +1,7 @@
 // SDL2 window, events, mouse, clipboard and message boxes.
 #include "platform/sdl/SdlBackend.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 #include "platform/PosixFolders.h"
 #include "platform/sdl/SdlEventTranslation.h"
 

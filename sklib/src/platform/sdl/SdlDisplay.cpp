@@ -3,7 +3,7 @@
 // SdlDisplayTargets.cpp).
 #include "platform/sdl/SdlDisplay.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 #include "platform/sdl/GlMatrix.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The display's texture surfaces and drawing into them as render targets.
 #include "platform/sdl/SdlDisplay.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
 // The SDL side of input: key tables, UTF-8 decoding and the event-to-message mapping.
 #include "platform/sdl/SdlEventTranslation.h"
 
-#include "core/base/Utf8.h"
+#include "base/Utf8.h"
 #include "platform/VirtualKeys.h"
 
 #include <unordered_map>

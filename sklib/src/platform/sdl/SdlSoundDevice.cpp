@@ -1,7 +1,7 @@
 // SDL2 audio output: opening the device, the callback into the mixer, pausing.
 #include "platform/sdl/SdlSoundDevice.h"
 
-#include "core/base/Log.h"
+#include "base/Log.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,0 @@
-// TModalPoppedSpider: tells every descendant that its modal layer was popped, children first.
-#pragma once
-
-#include "core/window/WindowSpider.h"
-
-class TModalPoppedSpider : public TWindowSpider {
-public:
-    bool Visit(TWindow* window) override;
-};
