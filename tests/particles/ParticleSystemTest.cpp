@@ -438,6 +438,7 @@ TEST_F(ParticleFixture, HostileDescriptions_FailOnceWithOneLineNamingThem) {
     for (const TCase& c : cases) {
         AddFile(c.file, c.text);
         const int before = log.Count("\n");
+        const int loggedBefore = log.Count(c.logged);
         TLuaParticleSystem system;
         EXPECT_EQ(system.Load(c.file), c.loads) << c.file;
         for (int frame = 0; frame < 50; ++frame)
@@ -447,16 +448,16 @@ TEST_F(ParticleFixture, HostileDescriptions_FailOnceWithOneLineNamingThem) {
         EXPECT_FALSE(system.Draw(0, 0)) << c.file;
         EXPECT_EQ(log.Count("\n") - before, 1) << c.file << ": " << log.Text();
         EXPECT_EQ(log.Count(c.file), 1) << c.file << ": " << log.Text();
-        EXPECT_EQ(log.Count(c.logged), 1) << c.file << ": " << log.Text();
+        EXPECT_EQ(log.Count(c.logged) - loggedBefore, 1) << c.file << ": " << log.Text();
     }
     // A description within the limits is not touched by them.
     TLuaParticleSystem fine;
     AddFile("fx/hostile/fine.lua", "a = Allocate(245); " + kSetup);
     EXPECT_TRUE(fine.Load("fx/hostile/fine.lua"));
-    fine.Update(20);
-    EXPECT_FALSE(fine.HasFailed());
     EXPECT_EQ(fine.Stride(), 255);
     EXPECT_EQ(fine.LiveCount(), 3);
+    fine.Update(20);
+    EXPECT_FALSE(fine.HasFailed());
     SetDataScriptLimits(kDefaultDataInstructionBudget, kDefaultDataMemoryCap);
 }
 

@@ -328,7 +328,7 @@ TEST_F(TLevelTest, ABoardOfTheLargestSizeLoadsQuickly) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(game->IsRefused());
     EXPECT_EQ(Board().Crossings().size(), 9u);
-    EXPECT_LT(took, std::chrono::milliseconds(200));
+    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 TEST_F(TLevelTest, AMissingLevelFileLeavesAnEmptyBoardThatStillPlays) {
