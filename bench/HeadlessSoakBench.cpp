@@ -7,9 +7,9 @@
 #include "app/Platform.h"
 #include "config/Config.h"
 #include "config/Prefs.h"
+#include "game/GameMain.h"
 #include "tasks/AnimTask.h"
 #include "tasks/TaskList.h"
-#include "game/GameMain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -130,7 +130,7 @@ int TGameApp::GetClampedPlayerInt(const char* key, int defaultValue, int low, in
     return value;
 }
 
-int TGameApp::ShippedLevelCount() const {
+int TGameApp::LevelLimit() const {
     if (mShippedLevelCount < 0) {
         TXmlNode document;
         document.ParseFile(kLevelList);
@@ -138,8 +138,8 @@ int TGameApp::ShippedLevelCount() const {
         const int count = vexlis ? std::atoi(vexlis->GetChildText("levelcount").c_str()) : 0;
         mShippedLevelCount = count > 0 ? count : 0;
     }
-    // Without a level list the stored count stands in.
-    return mShippedLevelCount > 0 ? mShippedLevelCount : std::max(1, GetLevelCount());
+    // The count of the shipped level list, or the count the game stored from the list it plays (bounded).
+    return std::max({1, mShippedLevelCount, std::min(GetLevelCount(), kMaxLevelCount)});
 }
 
 bool TGameApp::GetPlayerFlag(const char* key) const {
@@ -226,8 +226,9 @@ void TGameApp::DeleteUser(int index) {
 }
 
 bool TGameApp::IsNameInUse(const std::string& name) const {
+    // As stored, or as shown when the stored name is longer than the entry allows.
     for (int i = 0; i < GetNumUsers(); ++i)
-        if (GetUserName(i) == name)
+        if (mPrefs->GetString(kName, "", i) == name || GetUserName(i) == name)
             return true;
     return false;
 }
@@ -301,7 +302,7 @@ void TGameApp::SyncFullScreenFlag() {
 
 int TGameApp::GetCurLevel() const {
     // A player past the last level stands at the level count.
-    return GetClampedPlayerInt(kCurLevel, 0, 0, ShippedLevelCount());
+    return GetClampedPlayerInt(kCurLevel, 0, 0, LevelLimit());
 }
 
 void TGameApp::SetCurLevel(int level) {
@@ -311,7 +312,7 @@ void TGameApp::SetCurLevel(int level) {
 }
 
 bool TGameApp::AdvanceLevel() {
-    const int next = std::min(GetCurLevel() + 1, ShippedLevelCount());
+    const int next = std::min(GetCurLevel() + 1, LevelLimit());
     SetPlayerInt(kCurLevel, next);
     return next >= GetLevelCount();
 }

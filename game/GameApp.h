@@ -35,10 +35,12 @@ public:
     static constexpr char kLevelList[] = "levels.xml";
     // What is read from a profile is held to sensible ranges (an edited or damaged file, a value near the int
     // limit): money, scores, action points and bonuses used 0 .. kMaxAmount, grades 0 .. kMaxGrade, the level
-    // 0 .. the level count of "levels.xml", names kMaxNameLength characters (the name entry's limit).
+    // 0 .. the level count of "levels.xml" (or the stored count of the list played, at most kMaxLevelCount), names
+    // kMaxNameLength characters (the name entry's limit).
     static constexpr int kMaxAmount = 999'999'999;
     static constexpr int kMaxGrade = 3;
     static constexpr int kMaxNameLength = 20;
+    static constexpr int kMaxLevelCount = 10000;
 
     // Opens the store under the key of the "encryptionkey" setting and registers the script functions. Without
     // that setting the store is kept for this run only and never written, so a wrong key cannot overwrite the
@@ -130,8 +132,9 @@ private:
     int GetPlayerInt(const char* key, int defaultValue) const;
     // The stored value held to low .. high; the first clamp of a player's key in a run is logged.
     int GetClampedPlayerInt(const char* key, int defaultValue, int low, int high) const;
-    // The level count of the shipped level list (read once), or the stored count without one.
-    int ShippedLevelCount() const;
+    // The highest level a player may stand at: the level count of the shipped level list (read once) or the
+    // stored count of the list the game plays, whichever is larger.
+    int LevelLimit() const;
     void SetPlayerInt(const char* key, int value);
     bool GetPlayerFlag(const char* key) const;
     void SetPlayerFlag(const char* key, bool on);

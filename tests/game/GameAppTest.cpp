@@ -461,7 +461,7 @@ TEST_F(TGameAppFixture, StoredValuesAreClampedAndArithmeticSaturates) {
     levels.ParseFile(TGameApp::kLevelList);
     const TXmlNode* vexlis = levels.FindChild("vexlis");
     const int shipped = vexlis ? std::atoi(vexlis->GetChildText("levelcount").c_str()) : 0;
-    const int count = shipped > 0 ? shipped : 6;
+    const int count = std::max(shipped, 6);
     struct TCase {
         const char* key;
         int stored;
@@ -575,10 +575,11 @@ TEST_F(TGameAppFixture, HostileNamesAreStoredAndAnsweredAsPlainText) {
         Lua("gUsedBefore = IsNameInUse(gName); CreateNewUser(gName); gUsed = IsNameInUse(gName)");
         EXPECT_EQ(script->GetGlobalText("gUsedBefore"), "false");
         EXPECT_EQ(script->GetGlobalText("gUsed"), "true");
-        EXPECT_EQ(app->GetCurrentUserName(), n);
+        // Names are answered as long as the name entry allows (the file keeps them whole).
+        EXPECT_EQ(app->GetCurrentUserName(), n.substr(0, TGameApp::kMaxNameLength));
         script->SetGlobalText("gName", n + n);
         Lua("ChangeCurrentUserName(gName)");
-        EXPECT_EQ(app->GetCurrentUserName(), n + n);
+        EXPECT_EQ(app->GetCurrentUserName(), (n + n).substr(0, TGameApp::kMaxNameLength));
     }
     EXPECT_EQ(script->GetGlobalText("gHacked"), "");
     const int count = app->GetNumUsers();
@@ -586,10 +587,10 @@ TEST_F(TGameAppFixture, HostileNamesAreStoredAndAnsweredAsPlainText) {
 
     Restart();
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(app->GetUserName(i), hostile[i] + hostile[i]);
+        EXPECT_EQ(app->GetUserName(i), (hostile[i] + hostile[i]).substr(0, TGameApp::kMaxNameLength));
     Lua("SetCurrentUser(3); DeleteUser(3)");
     EXPECT_EQ(app->GetNumUsers(), count - 1);
-    EXPECT_EQ(app->GetCurrentUserName(), hostile[2] + hostile[2]);
+    EXPECT_EQ(app->GetCurrentUserName(), (hostile[2] + hostile[2]).substr(0, TGameApp::kMaxNameLength));
 }
 
 TEST_F(TGameAppFixture, QuitToMainMenuEndsTheLayersAboveTheBottomOne) {

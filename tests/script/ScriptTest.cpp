@@ -264,7 +264,7 @@ TEST_F(TScriptFixture, NoStateLoadsNativeCode) {
 // A data script that loops for ever or grows without end fails its call with one line naming its file; the
 // state goes on working, and screen scripts have neither limit.
 TEST_F(TScriptFixture, DataScriptsRunUnderABudgetAndAMemoryCap) {
-    SetDataScriptLimits(200000, 1u << 20);
+    SetDataScriptLimits(200000, 512u << 10);
     auto data = std::make_shared<TScript>(TScriptKind::kData, "particles/hostile.lua");
     ASSERT_TRUE(data->DoLuaString(R"(
         function Spin() while true do end end
@@ -276,7 +276,7 @@ TEST_F(TScriptFixture, DataScriptsRunUnderABudgetAndAMemoryCap) {
     )",
                                   "@particles/hostile.lua"));
     const char* kInstructions = "particles/hostile.lua: more than 200000 instructions in one call";
-    const char* kMemory = "particles/hostile.lua: more than 1048576 bytes of script memory";
+    const char* kMemory = "particles/hostile.lua: more than 524288 bytes of script memory";
     struct Case {
         const char* call;
         const char* logged;

@@ -56,7 +56,7 @@ TEST_F(SoundManager, LoadFailuresLogOneLineNamingTheFile) {
     const std::string tone = filetest::ReadBytes(std::string(SKERRY_TEST_FIXTURES) + "/sound/tone440_1500ms.ogg");
     mSandbox.Write("assets/broken.ogg", "this is not an Ogg stream at all");
     mSandbox.Write("assets/tone.wav", "RIFF");
-    mSandbox.Write("assets/half.ogg", tone.substr(0, tone.size() / 2));
+    mSandbox.Write("assets/half.ogg", tone.substr(0, tone.size() - 100)); // The last page cut
     mSandbox.Write("assets/whole.ogg", tone);
     struct Case {
         std::string name, logged;
@@ -97,7 +97,7 @@ TEST_F(SoundManager, LongNamesThatShareTheirStartAreTwoSounds) {
                                std::string(200, 'd') + "/";
     ASSERT_GT(folder.size(), 1199u);
     mSandbox.Write(folder + "a.ogg", tone);
-    mSandbox.Write(folder + "b.ogg", tone.substr(0, tone.size() / 2));
+    mSandbox.Write(folder + "b.ogg", tone.substr(0, tone.size() - 100));
     auto a = TSoundManager::GetSound("::" + folder + "a.ogg");
     auto b = TSoundManager::GetSound("::" + folder + "b.ogg");
     ASSERT_TRUE(a && b);
