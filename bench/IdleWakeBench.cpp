@@ -1,5 +1,6 @@
 // A still screen on the real display (run under xvfb-run -a): how often the event loop wakes and how much of
 // a core it takes, with the loop sleeping until the next due work and, beside it, with a fixed 1 ms wait.
+#include "BenchDisplay.h"
 #include "app/Platform.h"
 #include "app/PlatformData.h"
 #include "base/Log.h"
@@ -38,34 +39,10 @@ private:
 };
 
 struct TStillScreen {
-    TPlatformData data;
-    std::unique_ptr<TPlatform> platform;
-    bool ready = false;
-
-    TStillScreen() {
-        logfile::Close();
-        data.backend = CreatePlatformBackend("sdl");
-        if (!data.backend)
-            return;
-        data.windowManager = std::make_unique<TWindowManager>();
-        data.taskList = std::make_unique<TTaskList>();
-        data.renderer = std::make_unique<TRenderer>(data.backend->GetDisplay());
-        platform = std::make_unique<TPlatform>(data);
-        TAppWindowDesc desc;
-        desc.caption = "idle benchmark";
-        desc.width = 800;
-        desc.height = 600;
-        ready = data.backend->CreateAppWindow(desc) && platform->SetDisplay(800, 600, false);
-    }
-    ~TStillScreen() {
-        data.windowManager.reset();
-        data.taskList.reset();
-        data.renderer.reset();
-        platform.reset();
-        data.pump.reset();
-        if (data.backend)
-            data.backend->DestroyAppWindow();
-    }
+    TBenchProgram program{"idle benchmark"};
+    TPlatformData& data = program.Data();
+    TPlatform* platform = program.Ready() ? &program.Platform() : nullptr;
+    bool ready = program.Ready();
 };
 
 // Each iteration runs the loop for 250 ms of real time; arg 1 uses the fixed 1 ms wait.

@@ -4,10 +4,10 @@
 #include "DemoFrames.h"
 #include "MovieEncoder.h"
 
+#include "BenchDisplay.h"
 #include "base/Log.h"
 #include "movie/MovieDecoder.h"
 #include "movie/YuvConverter.h"
-#include "platform/PlatformBackend.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
 
@@ -26,16 +26,15 @@ constexpr int kPictures = 50;
 constexpr double kRate = 25.0;
 
 struct TMovieScene {
-    std::unique_ptr<TPlatformBackend> backend;
-    std::unique_ptr<TRenderer> renderer;
+    TBenchDisplay display;
+    TRenderer* renderer = nullptr;
     std::shared_ptr<TTexture> texture;
     std::string path;
     TMovieDecoder decoder;
     std::vector<uint32_t> pixels;
     bool ready = false;
 
-    TMovieScene() {
-        logfile::Close();
+    TMovieScene() : display("movie benchmark") {
         // The demo movie's pictures at 640 × 480: gradients, soft edges and motion in every picture.
         path = (std::filesystem::temp_directory_path() / "skerry-movie-bench.ogv").string();
         std::vector<std::vector<uint32_t>> frames;
@@ -48,16 +47,9 @@ struct TMovieScene {
             std::fprintf(stderr, "movie bench: %s\n", error.c_str());
             return;
         }
-        backend = CreatePlatformBackend("sdl");
-        TAppWindowDesc desc;
-        desc.caption = "movie benchmark";
-        desc.width = 800;
-        desc.height = 600;
-        if (!backend || !backend->CreateAppWindow(desc))
+        if (!display.Ready())
             return;
-        renderer = std::make_unique<TRenderer>(backend->GetDisplay());
-        if (!renderer->SetDisplay(800, 600, false, false, true))
-            return;
+        renderer = &display.Renderer();
         texture = CreateTexture(kWidth, kHeight, false);
         pixels.resize(static_cast<size_t>(kWidth) * kHeight);
         ready = texture && decoder.Open(path);

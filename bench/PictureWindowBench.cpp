@@ -1,6 +1,7 @@
 // A screen of 1 000 picture windows drawn by the window manager on the real display (run under xvfb-run -a),
 // beside the same 1 000 pictures drawn straight through the renderer's batch: CPU time per frame, 300 frames
 // each. The pictures are soft 64 × 64 discs in four panels of 250, at the same places in both benchmarks.
+#include "BenchDisplay.h"
 #include "app/Platform.h"
 #include "app/PlatformData.h"
 #include "base/Log.h"
@@ -26,26 +27,15 @@ constexpr int kPerPanel = 250;
 constexpr int kSide = 64;
 
 struct TPictureScreen {
-    TPlatformData data;
-    std::unique_ptr<TPlatform> platform;
+    TBenchProgram program{"picture window benchmark"};
+    TPlatformData& data = program.Data();
+    TPlatform* platform = program.Ready() ? &program.Platform() : nullptr;
     std::shared_ptr<TTexture> disc;
     std::vector<TPoint> places; // Screen positions of the pictures, panel by panel
     bool ready = false;
 
     TPictureScreen() {
-        logfile::Close();
-        data.backend = CreatePlatformBackend("sdl");
-        if (!data.backend)
-            return;
-        data.windowManager = std::make_unique<TWindowManager>();
-        data.taskList = std::make_unique<TTaskList>();
-        data.renderer = std::make_unique<TRenderer>(data.backend->GetDisplay());
-        platform = std::make_unique<TPlatform>(data);
-        TAppWindowDesc desc;
-        desc.caption = "picture window benchmark";
-        desc.width = 800;
-        desc.height = 600;
-        if (!data.backend->CreateAppWindow(desc) || !platform->SetDisplay(800, 600, false))
+        if (!program.Ready())
             return;
         disc = MakeDisc();
         if (!disc)
@@ -53,16 +43,7 @@ struct TPictureScreen {
         BuildTree();
         ready = true;
     }
-    ~TPictureScreen() {
-        disc.reset();
-        data.windowManager.reset();
-        data.taskList.reset();
-        data.renderer.reset();
-        platform.reset();
-        data.pump.reset();
-        if (data.backend)
-            data.backend->DestroyAppWindow();
-    }
+    ~TPictureScreen() { disc.reset(); }
 
     // Every pixel goes through blending and most through the alpha test.
     static std::shared_ptr<TTexture> MakeDisc() {

@@ -1,7 +1,7 @@
 // Drawing many textured, alpha-blended 64 × 64 quads per frame on the real display (run under xvfb-run -a):
 // CPU time per frame for 1 000 and 5 000 quads, 300 frames each.
+#include "BenchDisplay.h"
 #include "base/Log.h"
-#include "platform/PlatformBackend.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
 
@@ -15,23 +15,15 @@
 namespace {
 
 struct TScene {
-    std::unique_ptr<TPlatformBackend> backend;
-    std::unique_ptr<TRenderer> renderer;
+    TBenchDisplay display;
+    TRenderer* renderer = nullptr;
     std::shared_ptr<TTexture> sprite;
     bool ready = false;
 
-    TScene() {
-        logfile::Close();
-        backend = CreatePlatformBackend("sdl");
-        TAppWindowDesc desc;
-        desc.caption = "renderer benchmark";
-        desc.width = 800;
-        desc.height = 600;
-        if (!backend || !backend->CreateAppWindow(desc))
+    TScene() : display("renderer benchmark") {
+        if (!display.Ready())
             return;
-        renderer = std::make_unique<TRenderer>(backend->GetDisplay());
-        if (!renderer->SetDisplay(800, 600, false, false, true))
-            return;
+        renderer = &display.Renderer();
         // A soft disc: every pixel goes through blending and most through the alpha test.
         sprite = CreateTexture(64, 64, true);
         uint32_t* pixels = nullptr;

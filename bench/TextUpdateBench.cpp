@@ -1,8 +1,8 @@
 // Text that changes every frame, drawn on the real display (run under xvfb-run -a): a score counter and a
 // 500-character paragraph wrapped at 400 px, each set to a new text and drawn once per frame, texture update
 // included. Beside them the same frames with a new texture per change, read back and written whole.
+#include "BenchDisplay.h"
 #include "base/Log.h"
-#include "platform/PlatformBackend.h"
 #include "render/Renderer.h"
 #include "render/Texture.h"
 #include "text/FontFile.h"
@@ -17,22 +17,14 @@
 namespace {
 
 struct TScene {
-    std::unique_ptr<TPlatformBackend> backend;
-    std::unique_ptr<TRenderer> renderer;
+    TBenchDisplay display;
+    TRenderer* renderer = nullptr;
     bool ready = false;
 
-    TScene() {
-        logfile::Close();
+    TScene() : display("text update benchmark") {
         SetFontFolder(std::string(SKERRY_SOURCE_DIR) + "/assets");
-        backend = CreatePlatformBackend("sdl");
-        TAppWindowDesc desc;
-        desc.caption = "text update benchmark";
-        desc.width = 800;
-        desc.height = 600;
-        if (!backend || !backend->CreateAppWindow(desc))
-            return;
-        renderer = std::make_unique<TRenderer>(backend->GetDisplay());
-        ready = renderer->SetDisplay(800, 600, false, false, true);
+        renderer = display.Ready() ? &display.Renderer() : nullptr;
+        ready = display.Ready();
     }
 };
 

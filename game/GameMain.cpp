@@ -11,6 +11,7 @@
 #include "controls/Slider.h"
 #include "game/GameApp.h"
 #include "game/GameAppProgress.h"
+#include "game/editor/Editor.h"
 #include "game/effects/ParticleShowcase.h"
 #include "game/puzzle/Game.h"
 #include "game/puzzle/PuzzleProgress.h"
@@ -73,6 +74,7 @@ void GameMainCallback(TPlatform& platform) {
     platform.GetWindowManager().RegisterWindowType("MapWindow", &TMapPage::Create);
     platform.GetWindowManager().RegisterWindowType("Anim", &SAnimation::Create);
     platform.GetWindowManager().RegisterWindowType("StatisticsPage", &TStatisticsPage::Create);
+    platform.GetWindowManager().RegisterWindowType("EditorWindow", &TEditor::Create);
 
     // The first script runs for the whole session; a function it returns keeps running as its coroutine.
     if (TScriptBindings* bindings = platform.GetWindowManager().GetScriptBindings())

@@ -47,6 +47,8 @@ end
 MakeDialog {
     GameWindow {
         name = 'game', x = 0, y = 0, w = 800, h = 600,
+        -- A board tried out of the level editor: the editor's file, no time limit, no victory, Escape goes back.
+        editormode = gEditorTry ~= nil, editorlevel = gEditorTry and gEditorTry.level or -1,
         -- Each goal colour takes 62 pixels: the mini ball, then its counter centred 15 + 31 pixels in, clear of
         -- the next ball.
         icon_x = 18, icon_y = 24, icon_w = 62, icon_h = 28,

@@ -11,7 +11,7 @@ MakeDialog {
         Text { name = 'body', label = t.body or 'level0', font = { 'fonts/regular.mvec', 20, dark },
                x = 40, y = 90, w = 440, h = 150, flags = kHAlignCenter },
         Button { name = 'ok', x = kCenter, y = 250, graphics = { 'ui/green_normal', 'ui/green_pressed', 'ui/green_rollover' },
-                 command = function() SendGameMessage('dialogshown'); CloseWindow() end,
+                 command = function() DebugOut('Level description: closed'); SendGameMessage('dialogshown'); CloseWindow() end,
             Text { name = 'oklabel', label = 'description_ok', font = { 'fonts/bold.mvec', 20, white },
                    x = 0, y = 0, w = 200, h = 52, flags = kHAlignCenter + kVAlignCenter } },
     },

@@ -23,6 +23,9 @@ return function()
             elseif loadfile('scripts/map.lua') then
                 DoModal('scripts/map.lua')
             end
+        elseif choice == 'editor' then
+            DoModal('scripts/editor.lua')
+            gEditorOpen = nil
         end
     end
 end

@@ -1,4 +1,5 @@
--- The main menu: greets the player, plays, changes the player, quits. Returns 'play' to the main loop.
+-- The main menu: greets the player, plays, changes the player, quits; with the setting "editor=1" it also opens
+-- the level editor. Returns 'play' or 'editor' to the main loop.
 ReadFile('scripts/lib_front.lua')
 
 local function ChangePlayer()
@@ -25,4 +26,11 @@ MakeDialog {
         FrontButton('quit', 'quitbutton', kCenter, 386, Quit),
     },
 }
+-- The level editor is for designers: it is offered only with the setting "editor=1".
+if IsEnabled('editor') then
+    MakeDialog {
+        FrontButton('editor', 'editorbutton', kCenter, 454, function() CloseWindow('editor') end, kFrontSmallLooks, 140,
+                    40, 18),
+    }
+end
 CheckComix()

@@ -81,6 +81,7 @@ void TGame::SeedFromSettings() {
 void TGame::Init(const TWindowStyle& style) {
     TWindow::Init(style);
     mEditorMode = style.GetBool("editormode", false);
+    mEditorLevel = style.GetInt("editorlevel", -1);
     mRules.SetEditorMode(mEditorMode);
     if (!mSeeded)
         SeedFromSettings();
@@ -105,7 +106,8 @@ bool TGame::LoadLevel() {
     }
     TLevelSettings settings;
     std::string fault;
-    bool readable = ReadLevelSettings(*vexlis, GetPuzzleProgress().GetCurLevel(), mEditorMode, settings, fault);
+    const int level = mEditorMode && mEditorLevel >= 0 ? mEditorLevel : GetPuzzleProgress().GetCurLevel();
+    bool readable = ReadLevelSettings(*vexlis, level, mEditorMode, settings, fault);
     GetPuzzleProgress().SetLevelCount(settings.levelCount);
     if (!readable) {
         Refuse(mLevelList, fault);
@@ -114,7 +116,9 @@ bool TGame::LoadLevel() {
     mLevel = settings;
     mRules.StartLevel(GetPuzzleProgress().GetScores());
     AddPicture(mLevel.background);
-    AddPicture(mLevel.pathImage);
+    // The rails of a level's own board would not match the editor's board.
+    if (!mEditorMode)
+        AddPicture(mLevel.pathImage);
 
     if (mLevel.fileName.empty()) {
         Log("ERROR: Level %d of %s names no level file; the board stays empty", GetPuzzleProgress().GetCurLevel(),
@@ -189,6 +193,11 @@ bool TGame::OnAnimate() {
     if (mRefused) {
         if (!mReturnedToMap) {
             mReturnedToMap = true;
+            // A board tried out of the level editor goes back to the editor, not to the map.
+            if (mEditorMode) {
+                CloseEditorTry();
+                return false;
+            }
             if (TWindowManager* manager = CurrentWindowManager())
                 if (TScriptBindings* bindings = manager->GetScriptBindings())
                     if (TWindowScript* script = bindings->GetScript())

@@ -45,7 +45,8 @@ public:
 
     const char* GetClassName() const override;
     bool IsKindOf(ClassId classId) const override;
-    // Style key "editormode"; starts the 20 ms tick and loads the level.
+    // Style keys "editormode" and "editorlevel" (the level whose settings an editor board plays with; the current
+    // level when missing or negative); starts the 20 ms tick and loads the level.
     void Init(const TWindowStyle& style) override;
     // One tick of play.
     bool OnAnimate() override;
@@ -139,6 +140,7 @@ private:
     bool EndOfLevelStep();
     bool IsCovered() const;
     void CloseDialogsAbove();
+    void CloseEditorTry();
     void ClosePauseMenu();
     void RunScriptText(const std::string& text);
     void InitFlow(const TWindowStyle& style);
@@ -181,6 +183,7 @@ private:
     TPuzzleRules mRules;
     TBonusRules mBonus;
     bool mEditorMode = false;
+    int mEditorLevel = -1;
     bool mRefused = false;
     bool mReturnedToMap = false;
     bool mSeeded = false;

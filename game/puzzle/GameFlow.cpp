@@ -308,7 +308,7 @@ bool TGame::OnKeyDown(int key, int modifiers) {
     if (key != kEscapeKey)
         return false;
     if (mEditorMode)
-        CloseDialogsAbove();
+        CloseEditorTry();
     else if (mRules.GetState() != kStateOver) {
         RunScriptText(kPauseScript);
     }
@@ -321,6 +321,15 @@ void TGame::CloseDialogsAbove() {
     if (!manager || !own)
         return;
     while (manager->GetTopModal() && manager->GetTopModal() != own)
+        manager->PopModal();
+}
+
+// Trying a board out of the level editor ends: the dialogs over the board and the board's own layer close, and
+// the editor below is back.
+void TGame::CloseEditorTry() {
+    CloseDialogsAbove();
+    TWindowManager* manager = CurrentWindowManager();
+    if (manager && manager->GetTopModal() && manager->GetTopModal() == GetModalParent())
         manager->PopModal();
 }
 

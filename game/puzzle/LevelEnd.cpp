@@ -1,6 +1,7 @@
 // Booking a won level and the script text that follows it.
 #include "game/puzzle/LevelEnd.h"
 
+#include "base/Log.h"
 #include "game/GameApp.h"
 #include "game/puzzle/LevelResult.h"
 
@@ -15,6 +16,8 @@ std::string BookVictory(TGameApp& app, const TLevelEndFacts& facts) {
     app.AddMoney(facts.cash);
     result.totalCash = app.GetMoney();
     app.SetScores(facts.score);
+
+    Log("Level won with %d ms left: cash %d, score %d", facts.timeLeft, facts.cash, result.levelScore);
 
     const int apBefore = app.GetActionPoints();
     app.AddActionPoints(facts.levelAp);

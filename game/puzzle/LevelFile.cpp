@@ -1,6 +1,7 @@
 // Reading, checking and writing ".vlv" level files.
 #include "game/puzzle/LevelFile.h"
 
+#include "base/ByteOrder.h"
 #include "files/File.h"
 #include "files/FileData.h"
 #include "files/SafeFile.h"
@@ -25,9 +26,7 @@ public:
     bool ReadU32(uint32_t& value) {
         if (mBytes.size() - mPos < 4)
             return false;
-        const auto* p = reinterpret_cast<const unsigned char*>(mBytes.data() + mPos);
-        value = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-                static_cast<uint32_t>(p[3]) << 24;
+        value = ReadLe32(mBytes.data() + mPos);
         mPos += 4;
         return true;
     }
@@ -37,11 +36,6 @@ private:
     std::string_view mBytes;
     size_t mPos = sizeof(TLevelFile::kTag);
 };
-
-void PutU32(std::string& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
 
 } // namespace
 
@@ -90,15 +84,15 @@ ELevelFileStatus TLevelFile::Parse(std::string_view bytes, std::string& fault) {
 
 std::string TLevelFile::ToBytes() const {
     std::string out(kTag, sizeof(kTag));
-    PutU32(out, static_cast<uint32_t>(slots.size()));
+    AppendLe32(out, static_cast<uint32_t>(slots.size()));
     for (TPoint slot : slots) {
-        PutU32(out, static_cast<uint32_t>(slot.x));
-        PutU32(out, static_cast<uint32_t>(slot.y));
+        AppendLe32(out, static_cast<uint32_t>(slot.x));
+        AppendLe32(out, static_cast<uint32_t>(slot.y));
     }
     for (const auto& link : links) {
-        PutU32(out, static_cast<uint32_t>(link.size()));
+        AppendLe32(out, static_cast<uint32_t>(link.size()));
         for (uint32_t index : link)
-            PutU32(out, index);
+            AppendLe32(out, index);
     }
     return out;
 }

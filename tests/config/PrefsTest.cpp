@@ -326,6 +326,26 @@ TEST(PrefsFile, ReadOnlyFileIsStillRead) {
     ClearConfig();
 }
 
+// The same guard where the tests run as root (who may write any file): the open of the player's file through
+// the user folder fails on purpose, as it does for a read-only file.
+TEST(PrefsFile, AFileTheUserFolderCannotOpenIsStillRead) {
+    filetest::TSandbox box;
+    SetConfig("encryptionkey", "Tq8w%r!5v,(#kelpz)");
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "Ann", 0, true);
+    }
+    ResetFileIndex();
+    SetFolderFilesReadOnlyForTesting(true);
+    {
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetString("name", "-", 0), "Ann");
+    }
+    SetFolderFilesReadOnlyForTesting(false);
+    EXPECT_NE(box.LogText().find("prefs.dat is read-only"), std::string::npos) << box.LogText();
+    ClearConfig();
+}
+
 // A file saved by an earlier build (global "curuser" = 0, player 0 "name" = Ann, player 1 "level" = 12) still reads,
 // and writing the same contents gives the same bytes: the stored format has not drifted.
 TEST_F(TPrefsFixture, StoredFileFromAnEarlierBuildReadsAndWritesBackTheSame) {

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "files/FileIndex.h"
 #include "support/FileTestSupport.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ TEST(StringTable, TokenExpansion) {
 }
 
 TEST(StringTable, MissingLabelIsLoggedUnlessSilenced) {
-    const std::string logPath = (std::filesystem::temp_directory_path() / "skerry_strings_log.txt").string();
+    testsupport::TTempFolder temp;
+    const std::string logPath = temp.File("log.txt");
     logfile::OpenFile(logPath);
     TStringTable table;
     EXPECT_EQ(table.GetString("nothere"), "#####");
@@ -68,7 +70,6 @@ TEST(StringTable, MissingLabelIsLoggedUnlessSilenced) {
     std::string log = ReadFile(logPath);
     EXPECT_NE(log.find(":  ##### : Missing string for label 'nothere'\n"), std::string::npos);
     EXPECT_EQ(log.find("quiet"), std::string::npos);
-    std::filesystem::remove(logPath);
 }
 
 TEST(StringTable, SpreadsheetRowsWithEntities) {
@@ -108,7 +109,8 @@ TEST(StringTable, CompressedAndPlainFiles) {
     const std::string zxml =
         "ZXML" + u32(static_cast<uint32_t>(packed.size())) + u32(static_cast<uint32_t>(plain.size())) + packed;
 
-    const auto folder = std::filesystem::temp_directory_path();
+    testsupport::TTempFolder temp;
+    const std::filesystem::path& folder = temp.Path();
     const std::string zpath = (folder / "skerry_strings_z.xml").string();
     const std::string ppath = (folder / "skerry_strings_p.xml").string();
     const std::string bad = (folder / "skerry_strings_bad.xml").string();
@@ -129,8 +131,6 @@ TEST(StringTable, CompressedAndPlainFiles) {
     EXPECT_FALSE(table.AddStrings("::" + (folder / "skerry_no_such_file.xml").string()));
     ASSERT_TRUE(table.LoadStrings("::" + ppath)); // Loading clears what was there
     EXPECT_EQ(table.GetString("hello"), "#####");
-    for (const std::string& p : {zpath, ppath, bad})
-        std::filesystem::remove(p);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Text windows: label rules, fonts, the zero-size error, layout for the rectangle and text links.
 #include "controls/Text.h"
+#include "base/CurrentInstance.h"
 #include "config/StringTable.h"
 #include "controls/Button.h"
 #include "support/ControlsFixture.h"
@@ -25,11 +26,10 @@ public:
 } // namespace
 
 TEST_F(TTextTest, LabelsAreLiteralNumbersOrLookedUp) {
-    TWindowHost* saved = TWindowHost::Get();
     TStringsHost host;
     host.strings.Set("greeting", "Hello");
     host.strings.SetSilent(true);
-    TWindowHost::Set(&host);
+    TCurrentInstance<TWindowHost>::Enter(&host);
     struct TCase {
         const char* label;
         const char* shown;
@@ -38,7 +38,7 @@ TEST_F(TTextTest, LabelsAreLiteralNumbersOrLookedUp) {
     };
     for (const TCase& c : cases)
         EXPECT_EQ(TText::ResolveLabel(c.label), c.shown) << c.label;
-    TWindowHost::Set(saved);
+    TCurrentInstance<TWindowHost>::Leave(&host);
 }
 
 TEST_F(TTextTest, FontTableSizeAndColourReachTheLayout) {

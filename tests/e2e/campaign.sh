@@ -32,6 +32,11 @@ new_player() {
     for tutorial in activeball time panel bonuspanel; do prefs set tutorial_$tutorial 1 0 >/dev/null; done
 }
 new_player
+# The cash a level's element in a level list gives.
+level_cash() { # levels.xml level
+    awk -v first="<$2>" -v last="</$2>" 'index($0, first) { on = 1 } on && match($0, /<cash>[0-9]+</) {
+        print substr($0, RSTART + 6, RLENGTH - 7); exit } index($0, last) { on = 0 }' "$1"
+}
 
 {
     click 4000 400 276   # main menu: Play
@@ -75,8 +80,12 @@ check bomb_grade 1 "the first bomb grade bought"
 check BonusUsed 1 "the bomb used once"
 check trophy3combo 1 "a combo of three in level 0"
 check trophy5combo 1 "a combo of five in level 0"
+# The cash: 400, the level's own cash, 3 for every 2 s (or part of them) left when it was won, less the bomb's 300.
+left=$(sed -n 's/.*: Level won with \([0-9]*\) ms left: .*/\1/p' "$logfile")
+[ "$(echo "$left" | wc -w)" = 1 ] || fail "one won level expected in the log, found: '$left'"
+cash=$(level_cash "$assets/levels.xml" 0)
+check money $((400 + cash + 3 * ((left + 1999) / 2000) - 300)) "400, cash $cash, $left ms left, the bomb's 300"
 money=$(prefs get money 0)
-[ "$money" -gt 100 ] && [ "$money" -lt 400 ] || fail "money is '$money': 400 plus the level's cash less the bomb's 300"
 
 # A second start keeps all of it: menu, map, quit by the map's menu button and the main menu's quit.
 { click 4000 400 276; click 6000 90 34; click 8000 400 412; } >"$work/again.replay"
@@ -101,7 +110,40 @@ if [ -n "${DISPLAY:-}" ]; then
     check bomb_grade 1 "the display run's purchase"
     for shot in play victory trophy statistics map store; do
         [ "$(png_size "$work/$shot.png")" = 800x600 ] || fail "the $shot screenshot is missing or of the wrong size"
-        cp "$work/$shot.png" "${TMPDIR:-/tmp}/campaign_$shot.png"
     done
 fi
-echo "ok: level 0 won by replayed moves, cash counted, a bomb bought and used in level 1, level 1 lost on time, kept"
+# A score the test works out by counting: a ring of four balls, all of the level's one colour, turned by one slot
+# makes one wave of four balls, 600 points, which meets the goal of three and wins the level.
+new_player
+prefs set tutorial_ball 1 0 >/dev/null
+mkdir -p "$work/wave"
+cp -rL "$assets" "$work/wave/assets"
+cp "$(dirname "$0")/../fixtures/levels/ring4.vlv" "$work/wave/assets/"
+cat >"$work/wave/assets/levels.xml" <<'XML'
+<?xml version="1.0"?>
+<vexlis>
+  <levelcount>2</levelcount>
+  <0><filename>ring4.vlv</filename><timeout>120</timeout><balls><a><sprite>0</sprite><count>3</count></a></balls>
+     <cash>40</cash></0>
+  <1><filename>ring4.vlv</filename><timeout>120</timeout><balls><a><sprite>1</sprite><count>3</count></a></balls>
+     <cash>40</cash></1>
+</vexlis>
+XML
+printf "return function()\n    DoMainWindow('scripts/game.lua')\nend\n" >"$work/wave/assets/scripts/mainloop.lua"
+{
+    click 2000 400 386 # level description: Play
+    # The ball on the ring's first slot (corner 100, 100) dragged one slot to the right.
+    echo "4000 8 0 120 120 0"; echo "4060 5 0 120 120 0"; echo "4120 8 0 150 120 0"; echo "4180 8 0 180 120 0"
+    echo "4800 7 0 180 120 0"
+} >"$work/wave.replay"
+"$game" -wd="$work/wave" --replay="$work/wave.replay" --quit-after=20000 || fail "wave run: exit code $?"
+! grep -qi 'lua error' "$logfile" || fail "wave run: a script failed"
+grep -q ': Level won with [0-9]* ms left: cash 40, score 600$' "$logfile" ||
+    fail "the ring of four was not won with one wave of four balls (600)"
+check scores 600 "one wave of four balls of one colour"
+check curlevel 1 "the ring of four won"
+left=$(sed -n 's/.*: Level won with \([0-9]*\) ms left: .*/\1/p' "$logfile")
+check money $((400 + 40 + 3 * ((left + 1999) / 2000))) "400, cash 40 and 3 for every 2 s of $left ms left"
+
+echo "ok: level 0 won by replayed moves, cash counted, a bomb bought and used in level 1, level 1 lost on time, kept;"
+echo "    a ring of four won by one counted wave of 600"

@@ -33,5 +33,8 @@ grep -q ': Map: back to the main menu$' "$logfile" || fail "the lost focus did n
 
 grep -v '^[0-9]* 17 ' "$replay" >"$work/no_focus_loss.replay"
 "$game" -wd="$work" --replay="$work/no_focus_loss.replay" --quit-after=8000 || fail "second run: exit code $?"
+# The control run started the level and played on until the timed quit, and the clicks found no pause menu.
+grep -q ': Level description: closed$' "$logfile" || fail "second run: the level never started"
+grep -q ': Shutting down$' "$logfile" || fail "second run: no orderly shutdown at the timed quit"
 ! grep -q ': Map: back to the main menu$' "$logfile" || fail "the pause menu opened without a focus loss"
 echo "ok: a focus loss during play opens the pause menu"

@@ -15,9 +15,10 @@ for file in bin/vexlies share/vexlies/assets/settings.xml share/applications/vex
 done
 
 start_windowed
-"$root/bin/vexlies" --quit-after=2500 --screenshot=1500:"$work/shot.png" || fail "installed program: exit code $?"
+"$root/bin/vexlies" --wait-clock --quit-after=2500 --screenshot=1500:"$work/shot.png" || fail "installed program: exit code $?"
 grep -q ": Game data: $root/share/vexlies (installed beside the program)$" "$logfile" ||
     fail "the installed program did not find its data beside it"
 [ -f "$work/shot.png" ] || fail "no screenshot"
-verdict=$("$2" "$work/shot.png" "$3/title.png" 2 1100) || fail "installed title screen differs: $verdict"
+verdict=$("$2" "$work/shot.png" "$3/title.png" 2 1100) ||
+    fail "installed title screen differs: $verdict (this run's picture: $(keep_picture "$work/shot.png" install_title.actual.png))"
 echo "ok: installed into a temporary root; the installed program found its data and showed the title screen"

@@ -23,7 +23,7 @@ rm "$work/game/assets/scripts/mainloop.lua"
 cp "$assets/scripts/showcase_main.lua" "$work/game/assets/scripts/mainloop.lua"
 
 start_windowed
-"$work/game/vexlies" --multiple --replay="$fixtures/showcase.replay" --screenshot=3400:"$work/clicks.png" \
+"$work/game/vexlies" --multiple --wait-clock --replay="$fixtures/showcase.replay" --screenshot=3400:"$work/clicks.png" \
     --screenshot=5600:"$work/end.png" --quit-after=6000 >"$work/out.txt" || fail "exit code $?"
 grep -q ': Shutting down$' "$logfile" || fail "no orderly shutdown"
 
@@ -57,15 +57,11 @@ $expected"
 
 for shot in clicks end; do
     [ -f "$work/$shot.png" ] || fail "no screenshot $shot"
-    if [ "${SKERRY_UPDATE_GOLDEN:-}" = 1 ]; then
-        cp "$work/$shot.png" "$fixtures/showcase_$shot.png"
-        echo "stored $fixtures/showcase_$shot.png"
-        continue
-    fi
+done
+store_golden "$work/clicks.png" "$fixtures/showcase_clicks.png" "$work/end.png" "$fixtures/showcase_end.png"
+for shot in clicks end; do
     # The edit's caret blinks on the clock, so its few pixels may differ.
-    verdict=$("$compare" "$work/$shot.png" "$fixtures/showcase_$shot.png" 2 200) || {
-        cp "$work/$shot.png" "${TMPDIR:-/tmp}/showcase_$shot.actual.png"
-        fail "showcase screen '$shot' differs: $verdict (this run's picture: ${TMPDIR:-/tmp}/showcase_$shot.actual.png)"
-    }
+    verdict=$("$compare" "$work/$shot.png" "$fixtures/showcase_$shot.png" 2 200) ||
+        fail "showcase screen '$shot' differs: $verdict (this run's picture: $(keep_picture "$work/$shot.png" showcase_$shot.actual.png))"
 done
 echo "ok: every control of the showcase answered the replayed input, and the screens look as stored"

@@ -11,18 +11,12 @@ golden=$3/spritedemo.png
 cp -rL "$(dirname "$0")/../../assets" "$work/assets"
 printf "return function()\n    DoMainWindow('scripts/spritedemo.lua')\nend\n" >"$work/assets/scripts/mainloop.lua"
 start_windowed
-"$game" -wd="$work" --quit-after=7000 --screenshot=6000:"$work/shot.png" || fail "exit code $?"
+"$game" -wd="$work" --wait-clock --quit-after=7000 --screenshot=6000:"$work/shot.png" || fail "exit code $?"
 grep -q 'ERROR' "$logfile" && fail "errors in the log"
 [ -f "$work/shot.png" ] || fail "no screenshot"
-if [ "${SKERRY_UPDATE_GOLDEN:-}" = 1 ]; then
-    cp "$work/shot.png" "$golden"
-    echo "stored the sprite showcase as $golden"
-    exit 0
-fi
+store_golden "$work/shot.png" "$golden"
 # The spinners rest on their last frame and the ball has faded in (script time 0.4 s to 20 s); the game's pointer
 # may be drawn over the picture (up to 1100 pixels).
-verdict=$("$compare" "$work/shot.png" "$golden" 2 1100) || {
-    cp "$work/shot.png" "${TMPDIR:-/tmp}/spritedemo.actual.png"
-    fail "sprite showcase differs from $golden: $verdict (this run's picture: ${TMPDIR:-/tmp}/spritedemo.actual.png)"
-}
+verdict=$("$compare" "$work/shot.png" "$golden" 2 1100) ||
+    fail "sprite showcase differs from $golden: $verdict (this run's picture: $(keep_picture "$work/shot.png" spritedemo.actual.png))"
 echo "ok: the sprite showcase plays its XML and .anm animations as stored"

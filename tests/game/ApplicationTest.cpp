@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -148,12 +150,45 @@ TEST_F(TApplicationFixture, HostWindowSwitchEndsWithMinusOne) {
     EXPECT_FALSE(called);
 }
 
+namespace {
+// The first draws of the engine generator seeded as a run started at `milliseconds`.
+std::vector<uint32_t> DrawsSeededAt(uint64_t milliseconds) {
+    TMersenneTwister random;
+    SeedEngineRandom(random, milliseconds);
+    std::vector<uint32_t> draws(4);
+    for (uint32_t& draw : draws)
+        draw = random.Next();
+    return draws;
+}
+
+uint64_t MonotonicMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+} // namespace
+
+TEST(EngineRandom, IsSeededFromTheStartTime) {
+    // The same moment deals the same numbers; a millisecond apart, or far apart, other ones.
+    const uint64_t start = 1'234'567;
+    EXPECT_EQ(DrawsSeededAt(start), DrawsSeededAt(start));
+    for (uint64_t later : {start + 1, start + 2, start + 1000, start + 3'600'000})
+        EXPECT_NE(DrawsSeededAt(start), DrawsSeededAt(later)) << later;
+}
+
 TEST_F(TApplicationFixture, EngineRandomIsSeededFreshEachRun) {
-    uint32_t first = 0, second = 0;
-    Run({"--multiple"}, [&](TPlatform& p) { first = p.GetRandom(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    Run({"--multiple"}, [&](TPlatform& p) { second = p.GetRandom(); });
-    EXPECT_NE(first, second);
+    // A run draws what the seed of a moment during its start gives.
+    std::vector<uint32_t> draws;
+    const uint64_t before = MonotonicMilliseconds();
+    Run({"--multiple"}, [&](TPlatform& p) {
+        for (int i = 0; i < 4; ++i)
+            draws.push_back(p.GetRandom());
+    });
+    const uint64_t after = MonotonicMilliseconds();
+    bool found = false;
+    for (uint64_t at = before; at <= after && !found; ++at)
+        found = DrawsSeededAt(at) == draws;
+    EXPECT_TRUE(found) << "no moment between " << before << " and " << after << " ms seeds the run's draws";
 }
 
 TEST_F(TApplicationFixture, StringFilesOfTheUserFolderReplaceTheShippedOnes) {

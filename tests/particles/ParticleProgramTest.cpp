@@ -47,8 +47,12 @@ std::vector<std::vector<uint32_t>> SlotOrders() {
     return {ascending, descending, shuffled};
 }
 
-// Runs the stream both ways for three steps (two of one length, then a longer one) and compares.
-void ExpectSameAsInterpreter(const TParticleStream& stream, int stride, const std::string& what) {
+// Runs the stream both ways for three steps (two of one length, then a longer one) and compares. The stream
+// must hold instructions, and change some float or alive mark unless `changes` says it leaves them all (so that
+// agreement says something).
+void ExpectSameAsInterpreter(const TParticleStream& stream, int stride, const std::string& what, bool changes = true) {
+    ASSERT_FALSE(stream.empty()) << what << ": no instructions";
+    bool changed = false;
     TParticleProgram program;
     program.Build(stream, stride);
     ASSERT_TRUE(program.IsCompiled()) << what;
@@ -78,8 +82,10 @@ void ExpectSameAsInterpreter(const TParticleStream& stream, int stride, const st
             ASSERT_EQ(std::memcmp(expected.data(), got.data(), sizeof(float) * expected.size()), 0)
                 << what << " (slots from " << slots[0] << ", step of " << elapsed << " ms)";
             ASSERT_EQ(expectedAlive, gotAlive) << what;
+            changed |= expected != Particles(stride) || std::count(gotAlive.begin(), gotAlive.end(), 0) > 0;
         }
     }
+    EXPECT_EQ(changed, changes) << what << (changes ? ": the stream changed no particle" : ": a refused stream wrote");
 }
 
 // A stream written instruction by instruction, with the operations of a system's factories.
@@ -128,21 +134,25 @@ TEST(ParticleProgram, RuleSets_MatchTheInterpreter) {
         "fGreaterEqual(pB[1], pC))); pB:Anim(Vec2(pC / pC, fLess(pC / pC, 1))); Anim(fExpire(fLess(pC, -3)))",
         // Rules the interpreter refuses end the stream there: the rule after a refused one never runs.
         "pC:Anim(3); pA:Anim(fFade(pC, Vec2(1, 2), 3)); pB:Anim(Vec2(7, 7))",
-        "pB:Anim(Vec2(1, 2) + Vec3(1, 2, 3)); pC:Anim(8)",
         // Values that are the same for every particle: worked out once per step.
         "pB:Anim(fTimeScale(Vec2(3, 4)) * fAge() + pB); pC:Anim(fFade(fAge(), 1, 30, 5) + pC)",
     };
-    for (const char* rule : rules) {
+    // A rule refused at once ends the stream before anything is written: every particle stays as it was.
+    const char* refusedAtOnce = "pB:Anim(Vec2(1, 2) + Vec3(1, 2, 3)); pC:Anim(8)";
+    auto check = [](const char* rule, bool changes) {
         for (bool init : {false, true}) {
             TLuaParticleSystem system;
             std::string text = std::string(kMembers) + rule;
             if (init) // The same rules as creation rules
                 for (size_t at = text.find(":Anim("); at != std::string::npos; at = text.find(":Anim(", at))
                     text.replace(at, 6, ":Init(");
-            system.Load(text);
-            ExpectSameAsInterpreter(init ? system.InitStream() : system.AnimStream(), system.Stride(), text);
+            ASSERT_TRUE(system.Load(text)) << text;
+            ExpectSameAsInterpreter(init ? system.InitStream() : system.AnimStream(), system.Stride(), text, changes);
         }
-    }
+    };
+    for (const char* rule : rules)
+        check(rule, true);
+    check(refusedAtOnce, false);
 }
 
 TEST(ParticleProgram, HandBuiltStreams_MatchTheInterpreter) {
@@ -173,7 +183,7 @@ TEST(ParticleProgram, HandBuiltStreams_MatchTheInterpreter) {
         TStreamBuilder b;
         b.Push({1, 2, 3, 4}).AssignTo(15, 4).Push({4}).AssignTo(0, 1).Push({16}).Push({3}).Op("index", 2);
         b.Push({2}).Push({1}).Op("index", 2).AssignTo(1, 1);
-        ExpectSameAsInterpreter(b.stream, kStride, "outside the particle");
+        ExpectSameAsInterpreter(b.stream, kStride, "outside the particle", false);
     }
 }
 
@@ -192,7 +202,8 @@ TEST(ParticleProgram, ValueDependentStreams_StayWithTheInterpreter) {
     };
     for (const TCase& c : cases) {
         TLuaParticleSystem system;
-        system.Load(std::string(kMembers) + c.rule);
+        ASSERT_TRUE(system.Load(std::string(kMembers) + c.rule)) << c.rule;
+        ASSERT_FALSE(system.AnimStream().empty()) << c.rule;
         TParticleProgram program;
         program.Build(system.AnimStream(), system.Stride());
         EXPECT_EQ(program.IsCompiled(), c.compiled) << c.rule;

@@ -394,6 +394,9 @@ TEST_F(ParticleFixture, Load_TextRunsAtOnce_FilesThroughTheChunkCache_MissingFil
     EXPECT_FALSE(system.Load("fx/test/broken.lua"));
     EXPECT_TRUE(system.Load("Done()"));
     EXPECT_FALSE(system.IsDone());
+    // Text that does not compile, or fails while it runs, is a failed load too.
+    EXPECT_FALSE(system.Load("this is not lua"));
+    EXPECT_FALSE(system.Load("error('stop')"));
 }
 
 // A description's "require" looks beside it, then under the asset folders, through the host's search list.

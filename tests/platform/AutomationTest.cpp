@@ -3,6 +3,7 @@
 
 #include "PumpFixture.h"
 #include "platform/null/NullDisplay.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ TEST(Automation, EventsQuitAndScreenshotsComeWhenTheirTimeHasCome) {
     uint64_t now = 0;
     TAutomation automation;
     automation.SetClock([&] { return now; });
-    const std::string shot = (std::filesystem::temp_directory_path() / "skerry_automation_shot.png").string();
-    std::filesystem::remove(shot);
+    testsupport::TTempFolder temp;
+    const std::string shot = temp.File("shot.png");
     ASSERT_TRUE(automation.Configure({"--quit-after=500", "--screenshot=300:" + shot, "--other"}));
     automation.SetReplay({{100, {kEventLeftDown, 0, 1, 2, 0}}, {100, {kEventLeftUp, 0, 1, 2, 0}}});
     EXPECT_TRUE(automation.IsActive());
@@ -60,7 +61,6 @@ TEST(Automation, EventsQuitAndScreenshotsComeWhenTheirTimeHasCome) {
     EXPECT_FALSE(automation.ScreenshotDue());
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_GT(std::filesystem::file_size(shot), 0u);
-    std::filesystem::remove(shot);
 
     EXPECT_FALSE(automation.QuitDue());
     now = 500;

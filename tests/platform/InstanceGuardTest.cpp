@@ -1,6 +1,7 @@
 // The single-instance guard: the second holder is refused and the first hears its raise request.
 #include "platform/InstanceGuard.h"
 #include "platform/PosixFolders.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,8 @@
 #include <unistd.h>
 
 namespace {
-std::string TempFolder() {
-    auto folder = std::filesystem::temp_directory_path() / ("skerry_guard_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
+using testsupport::TScopedEnv;
+using testsupport::TTempFolder;
 
 // A connection to a guard's socket, as another program would open it.
 int Connect(const std::string& socketPath) {
@@ -33,29 +31,6 @@ int Connect(const std::string& socketPath) {
     return fd;
 }
 
-// Sets or clears an environment variable for one test and puts the old value back afterwards.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const char* value) : mName(name) {
-        if (const char* old = std::getenv(name))
-            mOld = old, mHad = true;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~TScopedEnv() {
-        if (mHad)
-            ::setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            ::unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName;
-    std::string mOld;
-    bool mHad = false;
-};
 } // namespace
 
 TEST(InstanceGuard, BaseNameIsLowerCasedWithoutSeparators) {
@@ -64,7 +39,8 @@ TEST(InstanceGuard, BaseNameIsLowerCasedWithoutSeparators) {
 }
 
 TEST(InstanceGuard, SecondCopyIsRefusedAndRaisesTheFirst) {
-    const std::string folder = TempFolder();
+    TTempFolder temp;
+    const std::string folder = temp.Path().string();
     TInstanceGuard first(folder);
     ASSERT_TRUE(first.Acquire("game"));
     EXPECT_FALSE(first.PollRaiseRequest());
@@ -86,11 +62,11 @@ TEST(InstanceGuard, SecondCopyIsRefusedAndRaisesTheFirst) {
     EXPECT_TRUE(third.Acquire("game"));
     third.Release();
     other.Release();
-    std::filesystem::remove_all(folder);
 }
 
 TEST(InstanceGuard, OnlyTheExactRequestRaisesAndASlowCallerIsHeardLater) {
-    const std::string folder = TempFolder();
+    TTempFolder temp;
+    const std::string folder = temp.Path().string();
     TInstanceGuard guard(folder);
     ASSERT_TRUE(guard.Acquire("exactgame"));
     const std::string socketPath = folder + "/exactgame_WNDCLASS";
@@ -118,22 +94,22 @@ TEST(InstanceGuard, OnlyTheExactRequestRaisesAndASlowCallerIsHeardLater) {
     ::close(slow);
     EXPECT_TRUE(guard.PollRaiseRequest());
     guard.Release();
-    std::filesystem::remove_all(folder);
 }
 
 TEST(InstanceGuard, APlantedLinkIsNeverFollowed) {
-    const std::string folder = TempFolder();
+    TTempFolder temp;
+    const std::string folder = temp.Path().string();
     const std::string target = folder + "/planted_target";
     std::filesystem::create_symlink(target, folder + "/linkedgame_MUTEX");
     TInstanceGuard guard(folder);
     EXPECT_TRUE(guard.Acquire("linkedgame")); // Runs without the guard rather than through the link
     EXPECT_FALSE(std::filesystem::exists(target));
     guard.Release();
-    std::filesystem::remove_all(folder);
 }
 
 TEST(RuntimeFolder, IsTheUsersOwnAndNeverASharedOne) {
-    const std::string base = TempFolder();
+    TTempFolder temp;
+    const std::string base = temp.Path().string();
     const std::string user = base + "/user";
     const std::string own = base + "/own";
     const std::string shared = base + "/shared";
@@ -162,17 +138,24 @@ TEST(RuntimeFolder, IsTheUsersOwnAndNeverASharedOne) {
         TScopedEnv env("XDG_RUNTIME_DIR", nullptr);
         EXPECT_EQ(posix::RuntimeFolder(""), "");
     }
-    std::filesystem::remove_all(base);
 }
 
 TEST(DataFolder, WithoutHomeInTheEnvironmentIsStillInTheUsersHome) {
     TScopedEnv home("HOME", nullptr);
     TScopedEnv data("XDG_DATA_HOME", nullptr);
-    const std::string publisher = "skerry-test-" + std::to_string(::getpid());
-    const std::string folder = posix::DataFolder(publisher, "Game");
     const passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
-    const std::string expected = std::string(user->pw_dir) + "/.local/share/" + publisher;
-    EXPECT_EQ(folder, expected + "/Game");
-    std::filesystem::remove_all(expected);
+    // The path alone: the test makes nothing in the real user's home.
+    const std::string publisher = "skerry-test-" + std::to_string(::getpid());
+    EXPECT_EQ(posix::UserDataFolderPath(publisher, "Game"),
+              std::string(user->pw_dir) + "/.local/share/" + publisher + "/Game");
+    EXPECT_FALSE(std::filesystem::exists(std::string(user->pw_dir) + "/.local/share/" + publisher));
+}
+
+TEST(DataFolder, IsMadeWhereTheDataHomeSays) {
+    TTempFolder temp;
+    TScopedEnv data("XDG_DATA_HOME", temp.File("data").c_str());
+    const std::string folder = posix::DataFolder("Publisher", "Game");
+    EXPECT_EQ(folder, temp.File("data") + "/Publisher/Game");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }

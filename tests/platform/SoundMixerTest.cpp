@@ -4,6 +4,8 @@
 #include "platform/MixerBuffer.h"
 #include "platform/null/NullSoundDevice.h"
 #include "platform/sdl/SdlSoundDevice.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -191,10 +193,11 @@ TEST(NullSoundDevice, CursorsFollowTheClockAndHoldWhilePaused) {
 }
 
 TEST(SdlSoundDevice, DiskDriverWritesTheToneAtItsLevelAndLength) {
-    auto path = std::filesystem::temp_directory_path() / ("skerry_disk_audio_" + std::to_string(::getpid()));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    testsupport::TTempFolder temp;
+    const std::filesystem::path path = temp.File("disk.raw");
+    testsupport::TScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    testsupport::TScopedEnv file("SDL_DISKAUDIOFILE", path.c_str());
+    testsupport::TScopedEnv delay("SDL_DISKAUDIODELAY", "0");
     {
         platform::sdl::TSdlSoundDevice device;
         if (!device.Open())
@@ -204,16 +207,16 @@ TEST(SdlSoundDevice, DiskDriverWritesTheToneAtItsLevelAndLength) {
         buffer->Write(0, tone.data(), uint32_t(tone.size() * 2));
         buffer->Play(false);
         // The output runs as fast as the disk takes it: wait for the tone to have played out.
-        while (buffer->IsPlaying())
-            std::this_thread::yield();
-        while (std::filesystem::file_size(path) < 4 * 44100u)
-            std::this_thread::yield();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !buffer->IsPlaying(); }))
+            << "the tone never played out: the mixer stalled";
+        std::error_code ec;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::file_size(path, ec) >= 4 * 44100u && !ec; }))
+            << "the disk driver stalled at " << std::filesystem::file_size(path, ec) << " bytes of " << 4 * 44100;
         device.Close();
     }
     std::ifstream in(path, std::ios::binary);
     std::vector<int16_t> out(std::filesystem::file_size(path) / 2);
     in.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size() * 2));
-    std::filesystem::remove(path);
     size_t first = 0;
     EXPECT_NEAR(double(SoundingFrames(out, &first)), 11025.0, 2.0);
     EXPECT_NEAR(Rms(out, 0, first, first + 11000), 8000.0 / std::sqrt(2.0), 60.0);

@@ -8,6 +8,8 @@
 #include "sound/SoundInstance.h"
 #include "sound/SoundManager.h"
 #include "support/FileTestSupport.h"
+#include "support/TempFolder.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +49,11 @@ size_t MatchingFrames(const std::vector<int16_t>& out, size_t at, const std::vec
 
 TEST(SdlDiskOutput, ShippedEffectAndStreamedMusicComeOutAsDecoded) {
     std::filesystem::current_path(SKERRY_SOURCE_DIR);
-    auto capture = std::filesystem::temp_directory_path() / ("skerry_disk_chain_" + std::to_string(::getpid()));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
-    unsetenv("SDL_DISKAUDIODELAY"); // Real-time pace, as a sound card takes it
+    testsupport::TTempFolder temp;
+    const std::filesystem::path capture = temp.File("disk.raw");
+    testsupport::TScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    testsupport::TScopedEnv file("SDL_DISKAUDIOFILE", capture.c_str());
+    testsupport::TScopedEnv delay("SDL_DISKAUDIODELAY", nullptr); // Real-time pace, as a sound card takes it
 
     // What the files decode to.
     auto effectData = std::make_shared<TSoundData>();
@@ -65,25 +68,23 @@ TEST(SdlDiskOutput, ShippedEffectAndStreamedMusicComeOutAsDecoded) {
 
     {
         TSoundManager manager;
-        if (!manager.Init(CreateSoundDevice("sdl"))) {
-            std::filesystem::remove(capture);
+        if (!manager.Init(CreateSoundDevice("sdl")))
             GTEST_SKIP() << "SDL's disk audio driver is not available";
-        }
         auto pop = TSoundManager::GetSound("::assets/audio/sfx/pop.ogg?group=1000");
         auto theme = TSoundManager::GetSound("::assets/audio/music/gamemusic.ogg?group=1001", true);
         ASSERT_TRUE(pop && theme);
         auto popPlay = pop->Play();
         ASSERT_TRUE(popPlay);
-        while (!popPlay->IsFinished())
-            std::this_thread::yield();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return popPlay->IsFinished(); }))
+            << "the effect never finished: the sound device stalled";
         auto themePlay = theme->Play(true);
+        ASSERT_TRUE(themePlay);
         // The music has played 2.5 s once its decoding is 4.5 s in (a 2-second buffer ahead).
-        while (themePlay->Tell() < 4.5)
-            std::this_thread::yield();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return themePlay->Tell() >= 4.5; }))
+            << "the music stream stalled at " << themePlay->Tell() << " s of 4.5";
         themePlay->Stop();
     }
     auto out = ReadSamples(capture);
-    std::filesystem::remove(capture);
 
     size_t popAt = Onset(out, 0);
     EXPECT_GE(MatchingFrames(out, popAt, effect), effect.size() / 2) << "the effect differs from its decoding";

@@ -142,6 +142,12 @@ inline bool WriteJpeg(const std::string& path, const TPicture& picture) {
     return true;
 }
 
+// SKERRY_UPDATE_GOLDEN=1 asks the picture tests to store what they draw as the new expected pictures.
+inline bool IsUpdatingGoldens() {
+    const char* update = std::getenv("SKERRY_UPDATE_GOLDEN");
+    return update && std::string(update) == "1";
+}
+
 inline int Channel(uint32_t argb, int shift) {
     return static_cast<int>((argb >> shift) & 0xff);
 }
@@ -156,12 +162,12 @@ inline int ColourDistance(uint32_t a, uint32_t b, bool withAlpha = false) {
 
 // Compares a frame with tests/fixtures/graphics/<name>.png: every channel within `tolerance`, and at most
 // `outliers` pixels beyond it (edges may round differently between rasterisers). SKERRY_UPDATE_GOLDEN=1
-// writes the frame as the new expected picture instead.
+// writes the frame as the new expected picture instead, and the test reports itself skipped: nothing was compared.
 inline void ExpectMatchesGolden(const TPicture& frame, const std::string& name, int tolerance = 2, int outliers = 0) {
     std::string expectedPath = std::string(SKERRY_TEST_FIXTURES) + "/graphics/" + name + ".png";
-    if (const char* update = std::getenv("SKERRY_UPDATE_GOLDEN"); update && *update == '1') {
+    if (IsUpdatingGoldens()) {
         ASSERT_TRUE(WritePng(expectedPath, frame));
-        return;
+        GTEST_SKIP() << "stored " << expectedPath << " as the expected picture (SKERRY_UPDATE_GOLDEN=1)";
     }
     std::ifstream in(expectedPath, std::ios::binary);
     ASSERT_TRUE(in) << "missing expected picture " << expectedPath;

@@ -130,8 +130,10 @@ TEST(TextPainter_Paint, ParagraphWithMarkupMatchesStoredPicture) {
     ASSERT_EQ(picture.height, 160);
 
     std::string golden = std::string(SKERRY_TEST_FIXTURES) + "/text/paragraph.png";
-    if (std::getenv("SKERRY_WRITE_GOLDEN")) {
+    // SKERRY_UPDATE_GOLDEN=1 stores the picture as the expected one; nothing is compared then.
+    if (const char* update = std::getenv("SKERRY_UPDATE_GOLDEN"); update && std::string(update) == "1") {
         ASSERT_TRUE(WritePng(golden, picture));
+        GTEST_SKIP() << "stored " << golden << " as the expected picture";
     }
     TPicture expected;
     ASSERT_TRUE(ReadPng(golden, expected)) << golden;

@@ -113,6 +113,8 @@ TAutoPlayResult TAutoPlayer::Play(const std::string& levelList, int level, uint3
     for (const TLink& link : game->GetBoard().Links())
         result.links += link.IsEmpty() ? 0 : 1;
     result.slots = static_cast<int>(game->GetBoard().Balls().size());
+    for (SBall* ball : game->GetBoard().Balls())
+        result.dealt.push_back(ball->GetKind());
     if (result.refused)
         return result;
     TPuzzleRules& rules = game->GetRules();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class TGame;
 
@@ -25,6 +26,7 @@ struct TAutoPlayResult {
     int actionPoints = 0;
     int slots = 0;
     int links = 0;
+    std::vector<int> dealt; // The kind of every ball as the board was dealt, before any move
 };
 
 class TAutoPlayer {

@@ -63,8 +63,12 @@ std::string TrimTrailingSlash(std::string path) {
     return path;
 }
 
-// The engine generator's array seed: four words, each b * (8 * a) + (c >> 3) of three standard draws.
-void SeedEngineRandom(TMersenneTwister& random, TStdRandom& stdRandom) {
+} // namespace
+
+// The engine generator's array seed: four words, each b * (8 * a) + (c >> 3) of three draws of the standard
+// generator, itself seeded from the clock.
+void SeedEngineRandom(TMersenneTwister& random, uint64_t startMilliseconds) {
+    TStdRandom stdRandom(static_cast<uint32_t>((startMilliseconds * 8627u) % 104729u));
     uint32_t key[4];
     for (uint32_t& word : key) {
         uint32_t a = static_cast<uint32_t>(stdRandom.Next());
@@ -74,6 +78,8 @@ void SeedEngineRandom(TMersenneTwister& random, TStdRandom& stdRandom) {
     }
     random.SeedByArray(key);
 }
+
+namespace {
 
 void RecordVersion(TPlatformData& data, const TVersionInfo& version) {
     std::string product = version.productName;
@@ -179,8 +185,8 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
     const bool multiple = commandLine.Has("--multiple");
     const bool hostWindow = commandLine.Has("-wnd=");
 
-    // The standard generator first, then the platform state.
-    TStdRandom stdRandom(static_cast<uint32_t>((SystemMilliseconds() * 8627u) % 104729u));
+    // The clock that seeds the generators first, then the platform state.
+    const uint64_t startMilliseconds = SystemMilliseconds();
     auto data = std::make_unique<TPlatformData>();
     data->windowManager = std::make_unique<TWindowManager>();
     data->assetManager = std::make_unique<TAssetManager>();
@@ -253,7 +259,7 @@ int RunApplication(int argc, char** argv, const TMainCallback& mainCallback, con
 
     // The platform object.
     auto platform = std::make_unique<TPlatform>(*data);
-    SeedEngineRandom(data->random, stdRandom);
+    SeedEngineRandom(data->random, startMilliseconds);
     // The window manager's script: the screens and dialogs run in it.
     auto windowScript = std::make_shared<TWindowScript>(*data->windowManager);
     data->windowManager->SetScriptBindings(windowScript->MakeBindings());

@@ -1,5 +1,6 @@
 // TPlatform: the operations the game uses, and the engine side of the event pump.
 #include "app/Platform.h"
+#include "base/CurrentInstance.h"
 
 #include "app/PlatformData.h"
 #include "app/PlatformHooks.h"
@@ -18,12 +19,8 @@
 
 #include <algorithm>
 
-namespace {
-TPlatform* gCurrentPlatform = nullptr;
-}
-
 TPlatform* GetPlatform() {
-    return gCurrentPlatform;
+    return TCurrentInstance<TPlatform>::Get();
 }
 
 TPlatform::TPlatform(TPlatformData& data) : mData(data) {
@@ -31,14 +28,13 @@ TPlatform::TPlatform(TPlatformData& data) : mData(data) {
     mData.pump->SetEmbedded(mData.embedded);
     if (mData.automation)
         mData.pump->SetAutomation(mData.automation.get());
-    gCurrentPlatform = this;
+    TCurrentInstance<TPlatform>::Enter(this);
     mHooks = std::make_unique<TPlatformHooks>(*this, mData);
 }
 
 TPlatform::~TPlatform() {
     mHooks.reset();
-    if (gCurrentPlatform == this)
-        gCurrentPlatform = nullptr;
+    TCurrentInstance<TPlatform>::Leave(this);
 }
 
 void TPlatform::GetEvent(TPlatformEvent& event) {

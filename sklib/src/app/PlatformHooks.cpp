@@ -3,25 +3,26 @@
 
 #include "app/Platform.h"
 #include "app/PlatformData.h"
+#include "base/CurrentInstance.h"
 #include "files/AssetManager.h"
 #include "platform/PlatformBackend.h"
 #include "window/WindowManager.h"
 
 TPlatformHooks::TPlatformHooks(TPlatform& platform, TPlatformData& data) : mPlatform(platform), mData(data) {
-    TTaskHost::Set(this);
-    TRenderHost::Set(this);
-    TWindowHost::Set(this);
-    SetAssetManagerLookup([&data] { return data.assetManager.get(); });
+    TCurrentInstance<TTaskHost>::Enter(this);
+    TCurrentInstance<TRenderHost>::Enter(this);
+    TCurrentInstance<TWindowHost>::Enter(this);
+    if (data.assetManager)
+        TCurrentInstance<TAssetManager>::Enter(data.assetManager.get());
 }
 
 TPlatformHooks::~TPlatformHooks() {
-    if (TTaskHost::Get() == this)
-        TTaskHost::Set(nullptr);
-    if (TRenderHost::Get() == this)
-        TRenderHost::Set(nullptr);
-    if (TWindowHost::Get() == this)
-        TWindowHost::Set(nullptr);
-    SetAssetManagerLookup(nullptr);
+    TCurrentInstance<TTaskHost>::Leave(this);
+    TCurrentInstance<TRenderHost>::Leave(this);
+    TCurrentInstance<TWindowHost>::Leave(this);
+    // The program's asset manager leaves by itself when it goes; one still here leaves with the hooks.
+    if (mData.assetManager)
+        TCurrentInstance<TAssetManager>::Leave(mData.assetManager.get());
 }
 
 int64_t TPlatformHooks::Now() {

@@ -15,3 +15,13 @@ inline std::string ToLowerAscii(std::string_view text) {
         c = ToLowerAscii(c);
     return out;
 }
+
+// Whether the text ends with the tail, letter case counting.
+inline bool EndsWith(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// Whether the text ends with the tail, ASCII letter case ignored (file name extensions).
+inline bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && ToLowerAscii(text.substr(text.size() - tail.size())) == ToLowerAscii(tail);
+}

@@ -67,8 +67,7 @@ int GetStringFunction(lua_State* L) {
     std::vector<std::string> args;
     for (int i = 2; i <= lua_gettop(L) && i <= 6; ++i)
         args.push_back(ToEngineText(L, i));
-    TWindowHost* host = TWindowHost::Get();
-    TStringTable* strings = host ? host->FindStringTable() : nullptr;
+    TStringTable* strings = TWindowHost::CurrentStringTable();
     std::string text = strings ? strings->GetString(ToEngineText(L, 1), args) : std::string(TStringTable::kMissing);
     lua_pushlstring(L, text.data(), text.size());
     return 1;
@@ -102,14 +101,14 @@ void TWindowScript::ExportFunctions() {
     ExportMethod(L, "ImageLoaded", this, &TWindowScript::ImageLoaded);
     ExportMethod(L, "StartMovie", this, &TWindowScript::StartMovie);
     ExportFunction<double>(L, "GetTimer", [] {
-        TTaskHost* host = TTaskHost::Get();
+        TTaskHost* host = TTaskHost::Current();
         return host ? static_cast<double>(host->Now()) : 0.0;
     });
     ExportFunction<std::string, std::string, std::string>(
         L, "GetConfig", [](std::string key, std::string fallback) { return ::GetConfig(key, fallback); });
     ExportFunction<bool, std::string>(L, "IsEnabled", [](std::string key) { return GetConfigBool(key); });
     ExportFunction<bool, std::string>(L, "StringToClipboard", [](std::string text) {
-        TWindowHost* host = TWindowHost::Get();
+        TWindowHost* host = TWindowHost::Current();
         return host && host->CopyToClipboard(text);
     });
     ExportFunction<void>(L, "UpdateWindow", [this] { mManager.Invalidate(); });
@@ -204,8 +203,7 @@ void TWindowScript::SetWindowName(std::string name) {
 }
 
 void TWindowScript::FillRect(std::shared_ptr<TLuaTable> rect, std::shared_ptr<TLuaTable> color) {
-    TWindowHost* host = TWindowHost::Get();
-    TRenderer* renderer = host ? host->FindRenderer() : nullptr;
+    TRenderer* renderer = TWindowHost::CurrentRenderer();
     if (!renderer || !rect || !color)
         return;
     TRect r{static_cast<int>(rect->GetNumberAt(1)), static_cast<int>(rect->GetNumberAt(2)),

@@ -1,5 +1,6 @@
 // The preferences file: "USER" chunks open sections, enciphered "KVPR" chunks hold one pair each.
 #include "config/Prefs.h"
+#include "base/ByteOrder.h"
 
 #include "base/Log.h"
 #include "config/Config.h"
@@ -16,24 +17,16 @@ namespace {
 constexpr char kUserTag[] = "USER";
 constexpr char kPairTag[] = "KVPR";
 
-void PutU16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xff);
-    out += static_cast<char>((v >> 8) & 0xff);
-}
-void PutU32(std::string& out, uint32_t v) {
-    PutU16(out, v & 0xffff);
-    PutU16(out, v >> 16);
-}
 uint32_t GetU16(const std::string& in, size_t at) {
-    return static_cast<uint8_t>(in[at]) | (static_cast<uint8_t>(in[at + 1]) << 8);
+    return ReadLe16(in.data() + at);
 }
 uint32_t GetU32(const std::string& in, size_t at) {
-    return GetU16(in, at) | (GetU16(in, at + 2) << 16);
+    return ReadLe32(in.data() + at);
 }
 
 void PutChunk(std::string& out, const char* tag, const std::string& payload) {
     out.append(tag, 4);
-    PutU32(out, static_cast<uint32_t>(payload.size()));
+    AppendLe32(out, static_cast<uint32_t>(payload.size()));
     out += payload;
 }
 
@@ -124,11 +117,11 @@ std::string TPrefs::Serialize() const {
     std::string out;
     for (size_t s = 0; s < mSections.size(); ++s) {
         std::string index;
-        PutU16(index, static_cast<uint32_t>(s));
+        AppendLe16(index, static_cast<uint16_t>(s));
         PutChunk(out, kUserTag, index);
         for (const auto& [key, value] : mSections[s]) {
             std::string plain;
-            PutU16(plain, static_cast<uint32_t>(key.size() + 1));
+            AppendLe16(plain, static_cast<uint16_t>(key.size() + 1));
             plain += key;
             plain += '\0';
             plain += value;

@@ -1,5 +1,6 @@
 // Hit masks: decoded through the picture decoders from the file layer, without any display.
 #include "controls/HitMask.h"
+#include "base/TextCase.h"
 
 #include "base/Log.h"
 #include "render/GraphicsFiles.h"
@@ -7,11 +8,6 @@
 #include "render/TextureData.h"
 
 namespace {
-
-bool EndsWith(const std::string& text, const char* tail) {
-    std::string t(tail);
-    return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
-}
 
 bool Decode(const std::string& file, TDecodedImage& image) {
     std::vector<uint8_t> bytes;

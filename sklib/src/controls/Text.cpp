@@ -51,8 +51,7 @@ std::string TText::ResolveLabel(const std::string& label) {
         return label.substr(1);
     if (IsNumberText(label))
         return label;
-    TWindowHost* host = TWindowHost::Get();
-    TStringTable* strings = host ? host->FindStringTable() : nullptr;
+    TStringTable* strings = TWindowHost::CurrentStringTable();
     return strings ? strings->GetString(label) : label;
 }
 

@@ -292,7 +292,7 @@ bool TTextEdit::OnChar(char character) {
 void TTextEdit::Paste() {
     if (!OnEditEvent(kEditPaste, 0))
         return;
-    TWindowHost* host = TWindowHost::Get();
+    TWindowHost* host = TWindowHost::Current();
     if (!host)
         return;
     std::vector<uint32_t> points = CodePoints(host->GetClipboardText());

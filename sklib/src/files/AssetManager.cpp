@@ -1,6 +1,8 @@
 // TAssetManager: the weak cache of assets by key, and the release/restore passes around a display reset.
 #include "files/AssetManager.h"
 
+#include "base/CurrentInstance.h"
+
 #include "base/Log.h"
 #include "files/Asset.h"
 
@@ -63,19 +65,14 @@ void TAssetManager::SetDisplayHooks(std::function<bool()> displayWorking, std::f
     mRedrawAll = std::move(redrawAll);
 }
 
-namespace {
-std::function<TAssetManager*()> gLookup;
-}
-
-void SetAssetManagerLookup(std::function<TAssetManager*()> lookup) {
-    gLookup = std::move(lookup);
+TAssetManager::~TAssetManager() {
+    TCurrentInstance<TAssetManager>::Leave(this);
 }
 
 TAssetManager& GetAssetManager() {
     // The program's while it has one (not during the first or last steps of a run).
-    if (gLookup)
-        if (TAssetManager* manager = gLookup())
-            return *manager;
+    if (TAssetManager* manager = TCurrentInstance<TAssetManager>::Get())
+        return *manager;
     static TAssetManager standalone;
     return standalone;
 }

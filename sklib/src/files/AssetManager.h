@@ -15,6 +15,8 @@ class TAsset;
 class TAssetManager {
 public:
     TAssetManager() = default;
+    // A manager stops being the current one when it goes.
+    ~TAssetManager();
     TAssetManager(const TAssetManager&) = delete;
     TAssetManager& operator=(const TAssetManager&) = delete;
 
@@ -44,9 +46,6 @@ private:
     std::function<void()> mRedrawAll;
 };
 
-// The application's asset manager (the program's while it runs; a process-wide one otherwise, for tools and
-// tests).
+// The application's asset manager: the current one (the app layer registers the program's with
+// TCurrentInstance<TAssetManager>::Enter while it runs), otherwise a process-wide one for tools and tests.
 TAssetManager& GetAssetManager();
-// How GetAssetManager finds the program's manager (it may answer null); the app layer sets it while it runs
-// and clears it with an empty function.
-void SetAssetManagerLookup(std::function<TAssetManager*()> lookup);

@@ -9,6 +9,7 @@
 #include "files/File.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::atomic<bool> gReadOnlyForTesting{false};
 
 constexpr long kExclusionListLimit = 100000;
 constexpr char kArchiveMagic[4] = {'S', 'K', 'P', 'K'};
@@ -314,7 +317,7 @@ std::string ResolvePath(const std::string& name, bool mustExist) {
             return {};
         }
         std::string path = MatchCaseOnDisk(folder, relative);
-        if (mustExist && (!IsRegularFile(path) || ::access(path.c_str(), R_OK | W_OK) != 0))
+        if (mustExist && (!IsRegularFile(path) || ::access(path.c_str(), R_OK | W_OK) != 0 || gReadOnlyForTesting))
             return {};
         index.Set(key, path);
         return path;
@@ -322,6 +325,10 @@ std::string ResolvePath(const std::string& name, bool mustExist) {
     if (key.size() > 7 && StartsWith(key, "assets/"))
         return ResolvePath(name.substr(7), false);
     return {};
+}
+
+void SetFolderFilesReadOnlyForTesting(bool readOnly) {
+    gReadOnlyForTesting = readOnly;
 }
 
 bool FileExists(const std::string& name) {

@@ -70,6 +70,9 @@ void SetFileFolders(const std::string& user, const std::string& common, const st
 std::string ResolvePath(const std::string& name, bool mustExist);
 // True when the name resolves to something that exists.
 bool FileExists(const std::string& name);
+// For tests: while set, every file behind "user:", "common:" and "desktop:" counts as one that cannot be written,
+// as a read-only file does for a user who is not root.
+void SetFolderFilesReadOnlyForTesting(bool readOnly);
 
 // Registers a block of memory (not copied, never freed) as a readable file; a null address removes the name.
 void RegisterMemoryFile(const std::string& name, const void* address, size_t size);

@@ -1,5 +1,6 @@
 // TModel: the ".mesh" reader with its size and index checks, and the model's cached "get".
 #include "files/Model.h"
+#include "base/ByteOrder.h"
 
 #include "base/Log.h"
 #include "files/AssetManager.h"
@@ -10,13 +11,6 @@
 #include <cstring>
 
 namespace {
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 std::string CacheKey(const std::string& name) {
     std::string key = name;
     std::replace(key.begin(), key.end(), '\\', '/');
@@ -33,8 +27,8 @@ bool TModel::Parse(const uint8_t* data, size_t size) {
     constexpr size_t kHeader = 8, kVertexBytes = 32;
     if (!data || size < kHeader || std::memcmp(data, "TRIS", 4) != 0)
         return false;
-    const size_t vertexCount = ReadU16(data + 4);
-    const size_t triangleCount = ReadU16(data + 6);
+    const size_t vertexCount = ReadLe16(data + 4);
+    const size_t triangleCount = ReadLe16(data + 6);
     const size_t needed = kHeader + vertexCount * kVertexBytes + triangleCount * 3 * 2;
     if (size < needed)
         return false;
@@ -42,12 +36,12 @@ bool TModel::Parse(const uint8_t* data, size_t size) {
     const uint8_t* p = data + kHeader;
     for (TVertex& vertex : vertices)
         for (float& value : vertex) {
-            value = std::bit_cast<float>(ReadU32(p));
+            value = std::bit_cast<float>(ReadLe32(p));
             p += 4;
         }
     std::vector<uint16_t> indices(triangleCount * 3);
     for (uint16_t& index : indices) {
-        index = ReadU16(p);
+        index = ReadLe16(p);
         p += 2;
         if (index >= vertexCount)
             return false;

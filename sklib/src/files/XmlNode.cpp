@@ -1,5 +1,6 @@
 // TXmlNode: the tokenizer, the tag state machine, the writer and the compressed "ZXML" form.
 #include "files/XmlNode.h"
+#include "base/ByteOrder.h"
 
 #include "base/Log.h"
 #include "base/Utf8.h"
@@ -38,12 +39,6 @@ bool IsSpace(int c) {
 }
 bool IsSyntax(int c) {
     return c == '<' || c == '>' || c == '=';
-}
-
-uint32_t ReadU32(const char* p) {
-    const auto* b = reinterpret_cast<const uint8_t*>(p);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
 }
 
 // The length of a character reference "&#digits;" or "&#xhex;" at the position and its UTF-8 text, or 0 when
@@ -566,8 +561,8 @@ bool InflateZxml(std::string_view data, std::string& plain, const std::string& n
         Log("%s: the header is cut short", what.c_str());
         return false;
     }
-    const unsigned long long packed = ReadU32(data.data() + 4);
-    const unsigned long long length = ReadU32(data.data() + 8);
+    const unsigned long long packed = ReadLe32(data.data() + 4);
+    const unsigned long long length = ReadLe32(data.data() + 8);
     if (packed > data.size() - kCompressedHeader) {
         Log("%s: %llu bytes announced, %zu present", what.c_str(), packed, data.size() - kCompressedHeader);
         return false;

@@ -60,9 +60,9 @@ void TLuaParticleSystem::Reset() {
 
 bool TLuaParticleSystem::Load(const std::string& name) {
     if (name.find(".lua") == std::string::npos) {
-        mScript->DoLuaString(name);
+        const bool ran = mScript->DoLuaString(name);
         mDone = false;
-        return true;
+        return ran;
     }
     if (!FileExists(name)) {
         Log("ERROR: Particle description %s not found", name.c_str());

@@ -31,7 +31,7 @@ public:
 
     // Runs a description: a name without ".lua" is script text; otherwise the file through the compiled-chunk
     // cache, with "require" finding files beside it, then under "assets/" and "assets/fx/". False when the
-    // file is missing or does not compile. A system is loaded once.
+    // file is missing, or the text or file does not compile or fails while it runs. A system is loaded once.
     virtual bool Load(const std::string& name);
     // One step of `ms` milliseconds: the script's Update(seconds), then the anim stream over every live
     // particle; particles whose alive mark is cleared return to the front of the free list.

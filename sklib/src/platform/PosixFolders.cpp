@@ -48,20 +48,24 @@ std::string ExecutablePath() {
     return ec ? std::string() : path.string();
 }
 
-std::string DataFolder(const std::string& publisher, const std::string& game) {
+std::string UserDataFolderPath(const std::string& publisher, const std::string& game) {
     std::string base = Env("XDG_DATA_HOME");
-    std::error_code ec;
     if (base.empty() && !Home().empty())
         base = Home() + "/.local/share";
-    if (base.empty()) {
+    return base.empty() ? std::string() : (fs::path(base) / publisher / game).string();
+}
+
+std::string DataFolder(const std::string& publisher, const std::string& game) {
+    std::error_code ec;
+    std::string folder = UserDataFolderPath(publisher, game);
+    if (folder.empty()) {
         // Nowhere of the user's own: a fresh folder nobody else can have made or reach.
         std::string pattern = (fs::temp_directory_path(ec) / "skerry-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            base = pattern;
+        const std::string base = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        folder = (fs::path(base) / publisher / game).string();
     }
-    fs::path folder = fs::path(base) / publisher / game;
     fs::create_directories(folder, ec);
-    return folder.string();
+    return folder;
 }
 
 std::string DesktopFolder() {

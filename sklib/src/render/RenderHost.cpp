@@ -1,14 +1,8 @@
-// The one registered render host.
+// The current render host.
 #include "render/RenderHost.h"
 
-namespace {
-TRenderHost* gHost = nullptr;
-}
+#include "base/CurrentInstance.h"
 
-TRenderHost* TRenderHost::Get() {
-    return gHost;
-}
-
-void TRenderHost::Set(TRenderHost* host) {
-    gHost = host;
+TRenderHost* TRenderHost::Current() {
+    return TCurrentInstance<TRenderHost>::Get();
 }

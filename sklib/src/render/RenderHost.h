@@ -23,8 +23,7 @@ public:
     // Everything on the screen must be drawn again.
     virtual void RedrawAll() = 0;
 
-    // The registered host, or null.
-    static TRenderHost* Get();
-    // Registers the host (null to remove it).
-    static void Set(TRenderHost* host);
+    // The current host (the most recently registered one still registered), or null. The app layer registers
+    // one with TCurrentInstance<TRenderHost>::Enter while it runs.
+    static TRenderHost* Current();
 };

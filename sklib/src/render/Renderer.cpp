@@ -61,7 +61,7 @@ TRenderer* TRenderer::Current() {
 uint64_t TRenderer::Now() const {
     if (mClock)
         return mClock();
-    if (TRenderHost* host = TRenderHost::Get())
+    if (TRenderHost* host = TRenderHost::Current())
         return static_cast<uint64_t>(host->Now());
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -151,7 +151,7 @@ void TRenderer::DrawCursor() {
     std::lock_guard<std::mutex> lock(mCursorMutex);
     if (!mCursor)
         return;
-    TRenderHost* host = TRenderHost::Get();
+    TRenderHost* host = TRenderHost::Current();
     if (!host)
         return;
     bool replaying = mAutomation && mAutomation->IsActive();

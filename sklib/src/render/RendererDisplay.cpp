@@ -19,14 +19,14 @@ namespace {
 const char* const kDisplaySettings = "common:display.xml";
 
 void Wait(int milliseconds) {
-    if (TRenderHost* host = TRenderHost::Get())
+    if (TRenderHost* host = TRenderHost::Current())
         host->Sleep(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 bool IsActive() {
-    TRenderHost* host = TRenderHost::Get();
+    TRenderHost* host = TRenderHost::Current();
     return !host || host->IsActive();
 }
 
@@ -47,7 +47,7 @@ TPoint TRenderer::MapPointer(TPoint client) const {
 void TRenderer::ShowMessage(const std::string& title, const std::string& text, bool quiet) {
     if (quiet)
         return;
-    if (TRenderHost* host = TRenderHost::Get())
+    if (TRenderHost* host = TRenderHost::Current())
         host->ShowMessageBox(title, text);
     else
         Log("%s: %s", title.c_str(), text.c_str());
@@ -186,7 +186,7 @@ bool TRenderer::SetDisplayFailed(int width, int height, bool fullScreen, bool qu
                     false);
         mFatal = true;
         MarkBroken();
-        if (TRenderHost* host = TRenderHost::Get())
+        if (TRenderHost* host = TRenderHost::Current())
             host->PostQuit(-1);
         return false;
     }
@@ -259,7 +259,7 @@ void TRenderer::RestoreAssets() {
     TAssetManager& assets = GetAssetManager();
     assets.SetDisplayHooks([this] { return mCreated && !mBroken; },
                            [] {
-                               if (TRenderHost* host = TRenderHost::Get())
+                               if (TRenderHost* host = TRenderHost::Current())
                                    host->RedrawAll();
                            });
     assets.RestoreAssets();

@@ -1,5 +1,6 @@
 // Loading pictures into display surfaces, masks, blank surfaces, locking and rebuilding after a display change.
 #include "render/TextureData.h"
+#include "base/TextCase.h"
 
 #include "base/TextCase.h"
 
@@ -13,10 +14,6 @@
 #include <cctype>
 
 namespace {
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 // Splits "name?options" into the name and the option text (from the "?" on).
 void SplitOptions(const std::string& full, std::string& name, std::string& options) {

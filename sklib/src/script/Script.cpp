@@ -611,7 +611,7 @@ bool TScript::Animate() {
 }
 
 void TScript::EnsureTask() {
-    TTaskHost* host = TTaskHost::Get();
+    TTaskHost* host = TTaskHost::Current();
     TTaskList* list = host ? host->MainTaskList() : nullptr;
     if (!GetList() && list)
         list->Add(shared_from_this());

@@ -137,8 +137,8 @@ void TAnimatedSprite::Play(const std::string& function) {
     auto task = std::make_shared<TSpriteTask>(mScript->GetState());
     task->SetClock(mClock);
     TTaskList* tasks = mTasks;
-    if (!tasks && TTaskHost::Get())
-        tasks = TTaskHost::Get()->MainTaskList();
+    if (!tasks && TTaskHost::Current())
+        tasks = TTaskHost::Current()->MainTaskList();
     if (tasks)
         tasks->Add(task);
     else

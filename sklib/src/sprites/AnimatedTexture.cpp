@@ -1,5 +1,6 @@
 // Animated textures: finding and reading the animation file, loading its image, drawing one frame.
 #include "sprites/AnimatedTexture.h"
+#include "base/TextCase.h"
 
 #include "base/Log.h"
 #include "files/AssetManager.h"
@@ -12,12 +13,6 @@
 #include <cctype>
 
 namespace {
-
-bool EndsWith(const std::string& text, const char* suffix) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find(suffix) != std::string::npos;
-}
 
 // The name itself, else with ".xml", else with ".anm"; empty when none exists.
 std::string FindAnimationFile(const std::string& name) {
@@ -55,9 +50,9 @@ bool TAnimatedTexture::Load(const std::string& name, const std::string& imageNam
     }
     TAnimationRecord record;
     bool read = false;
-    if (EndsWith(file, ".xml"))
+    if (EndsWithNoCase(file, ".xml"))
         read = animfile::ReadXml(bytes, file, record);
-    else if (EndsWith(file, ".anm"))
+    else if (EndsWithNoCase(file, ".anm"))
         read = animfile::ReadBinary(bytes, file, record);
     else
         Log("ERROR: animation file %s is neither .xml nor .anm", file.c_str());

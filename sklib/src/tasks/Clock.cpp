@@ -5,7 +5,7 @@
 
 // The program's clock, or 0 while no program runs.
 int64_t TClock::PlatformNow() {
-    TTaskHost* host = TTaskHost::Get();
+    TTaskHost* host = TTaskHost::Current();
     return host ? host->Now() : 0;
 }
 

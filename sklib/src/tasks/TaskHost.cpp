@@ -1,14 +1,8 @@
-// The one registered task host.
+// The current task host.
 #include "tasks/TaskHost.h"
 
-namespace {
-TTaskHost* gHost = nullptr;
-}
+#include "base/CurrentInstance.h"
 
-TTaskHost* TTaskHost::Get() {
-    return gHost;
-}
-
-void TTaskHost::Set(TTaskHost* host) {
-    gHost = host;
+TTaskHost* TTaskHost::Current() {
+    return TCurrentInstance<TTaskHost>::Get();
 }

@@ -14,8 +14,7 @@ public:
     // The program's own task list (the idle pass), or null while there is none.
     virtual TTaskList* MainTaskList() = 0;
 
-    // The registered host, or null.
-    static TTaskHost* Get();
-    // Registers the host (null to remove it).
-    static void Set(TTaskHost* host);
+    // The current host (the most recently registered one still registered), or null. The app layer registers
+    // one with TCurrentInstance<TTaskHost>::Enter while it runs.
+    static TTaskHost* Current();
 };

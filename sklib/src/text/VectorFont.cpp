@@ -1,6 +1,7 @@
 // Parsing ".mvec" fonts: header, 18-byte glyph records, outline programs read in place.
 // A font file is outside input: counts, offsets and programs are checked against the file's size.
 #include "text/VectorFont.h"
+#include "base/ByteOrder.h"
 
 #include "base/Log.h"
 
@@ -13,15 +14,8 @@ namespace {
 // Damaged glyphs are logged one by one up to this many per font, then counted.
 constexpr int kMaxDamageLines = 4;
 
-uint16_t ReadU16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 int16_t ReadS16(const uint8_t* p) {
-    return static_cast<int16_t>(ReadU16(p));
-}
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<int16_t>(ReadLe16(p));
 }
 
 // Operand bytes after each outline command; -1 for a byte that is no command.
@@ -83,9 +77,9 @@ void TVectorFont::Parse(bool descenderFromY) {
         Log("Font %s: header cut short (%zu bytes): it has no glyphs", mName.c_str(), mBytes.size());
         return;
     }
-    uint32_t count = ReadU16(mBytes.data() + 4);
+    uint32_t count = ReadLe16(mBytes.data() + 4);
     for (int i = 0; i < 3; ++i)
-        mHeader[i] = ReadU16(mBytes.data() + 6 + 2 * i);
+        mHeader[i] = ReadLe16(mBytes.data() + 6 + 2 * i);
     uint32_t room = static_cast<uint32_t>((mBytes.size() - kHeaderSize) / kRecordSize);
     if (count > room) {
         Log("Font %s: %u glyph records claimed but only %u fit in the file; the rest are dropped", mName.c_str(), count,
@@ -105,14 +99,14 @@ bool TVectorFont::ReadRecords(uint32_t count) {
     int damaged = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = mBytes.data() + kHeaderSize + kRecordSize * i;
-        mCodes[i] = ReadU32(record);
+        mCodes[i] = ReadLe32(record);
         TGlyphMetrics& m = mMetrics[i];
         m.left = ReadS16(record + 4) / kUnitsPerPixel;
         m.right = ReadS16(record + 6) / kUnitsPerPixel;
         m.top = ReadS16(record + 8) / kUnitsPerPixel;
         m.bottom = ReadS16(record + 10) / kUnitsPerPixel;
         m.advance = ReadS16(record + 12) / kUnitsPerPixel;
-        uint32_t offset = ReadU32(record + 14);
+        uint32_t offset = ReadLe32(record + 14);
         mPrograms[i] = {offset, MeasureProgram(offset, mCodes[i], damaged)};
     }
     if (damaged > kMaxDamageLines) {

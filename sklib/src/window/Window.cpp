@@ -321,7 +321,7 @@ void TWindow::StartAnimation() {
     if (layer) {
         animation->SetClock(&layer->GetClock());
         list = &layer->GetTaskList();
-    } else if (TTaskHost* host = TTaskHost::Get()) {
+    } else if (TTaskHost* host = TTaskHost::Current()) {
         animation->SetClock(nullptr);
         list = host->MainTaskList();
     }

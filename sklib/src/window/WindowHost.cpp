@@ -1,14 +1,23 @@
-// The one registered window host.
+// The current window host.
 #include "window/WindowHost.h"
 
-namespace {
-TWindowHost* gHost = nullptr;
+#include "base/CurrentInstance.h"
+
+TWindowHost* TWindowHost::Current() {
+    return TCurrentInstance<TWindowHost>::Get();
 }
 
-TWindowHost* TWindowHost::Get() {
-    return gHost;
+TEventPump* TWindowHost::CurrentPump() {
+    TWindowHost* host = Current();
+    return host ? host->FindPump() : nullptr;
 }
 
-void TWindowHost::Set(TWindowHost* host) {
-    gHost = host;
+TRenderer* TWindowHost::CurrentRenderer() {
+    TWindowHost* host = Current();
+    return host ? host->FindRenderer() : nullptr;
+}
+
+TStringTable* TWindowHost::CurrentStringTable() {
+    TWindowHost* host = Current();
+    return host ? host->FindStringTable() : nullptr;
 }

@@ -26,8 +26,11 @@ public:
         (void)showArrow;
     }
 
-    // The registered host, or null.
-    static TWindowHost* Get();
-    // Registers the host (null to remove it).
-    static void Set(TWindowHost* host);
+    // The current host (the most recently registered one still registered), or null. The app layer registers
+    // one with TCurrentInstance<TWindowHost>::Enter while it runs.
+    static TWindowHost* Current();
+    // The current host's pump, renderer and string table; null without a host or while it has none.
+    static TEventPump* CurrentPump();
+    static TRenderer* CurrentRenderer();
+    static TStringTable* CurrentStringTable();
 };

@@ -29,13 +29,8 @@ bool IsPointerKind(int kind) {
            kind == kEventMouseHover;
 }
 
-TEventPump* FindPump() {
-    TWindowHost* host = TWindowHost::Get();
-    return host ? host->FindPump() : nullptr;
-}
-
 bool IsRelativeMouse() {
-    TEventPump* pump = FindPump();
+    TEventPump* pump = TWindowHost::CurrentPump();
     return pump && pump->IsRelativeMouse();
 }
 
@@ -345,7 +340,7 @@ void TWindowManager::AddMessageListener(std::unique_ptr<TMessageListener> listen
 }
 
 void TWindowManager::PostQuit() {
-    if (TEventPump* pump = FindPump())
+    if (TEventPump* pump = TWindowHost::CurrentPump())
         pump->PostQuit(0);
 }
 

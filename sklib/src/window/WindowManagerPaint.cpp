@@ -13,22 +13,8 @@
 #include "window/WindowClearFlags.h"
 #include "window/WindowHost.h"
 
-namespace {
-
-TEventPump* FindPump() {
-    TWindowHost* host = TWindowHost::Get();
-    return host ? host->FindPump() : nullptr;
-}
-
-TRenderer* FindRenderer() {
-    TWindowHost* host = TWindowHost::Get();
-    return host ? host->FindRenderer() : nullptr;
-}
-
-} // namespace
-
 void TWindowManager::Render(bool force) {
-    TRenderer* renderer = FindRenderer();
+    TRenderer* renderer = TWindowHost::CurrentRenderer();
     if (renderer && renderer->IsFrameWanted())
         mDirty = true; // A screenshot waits for a frame
     if (!renderer || mRenderSuspended || !mDirty)
@@ -36,9 +22,9 @@ void TWindowManager::Render(bool force) {
     if (!renderer->IsFullScreen() && renderer->IsLost())
         return;
 
-    TTaskHost* tasks = TTaskHost::Get();
+    TTaskHost* tasks = TTaskHost::Current();
     const uint64_t now = tasks ? static_cast<uint64_t>(tasks->Now()) : 0;
-    TEventPump* pump = FindPump();
+    TEventPump* pump = TWindowHost::CurrentPump();
     const bool active = pump && pump->IsActive() && pump->IsAppActive();
     const uint64_t period = active ? kForegroundFrameMs : kBackgroundFrameMs;
     if (!force && mDrewOnce && now - mLastFrame < period)
@@ -96,7 +82,7 @@ void TWindowManager::DrawOutline(TRenderer& renderer) {
 
 // From the highest opaque full-screen layer (or the bottom) up to the top; the cache pass leaves out the top.
 void TWindowManager::DrawLayers(int kind) {
-    TEventPump* pump = FindPump();
+    TEventPump* pump = TWindowHost::CurrentPump();
     if (mPaintAborted || !pump || !pump->IsActive() || mModalStack.empty())
         return;
     if (kind == kDrawSkipCached || mTopModalOnly) {
@@ -137,7 +123,7 @@ void TWindowManager::DrawTree(TWindow* window, int kind, bool layer) {
     } else if (kind == kDrawSkipCached && window->HasFlag(kWindowCached)) {
         return;
     }
-    TRenderer* renderer = FindRenderer();
+    TRenderer* renderer = TWindowHost::CurrentRenderer();
     if (!renderer)
         return;
     TRect clip = renderer->PushClipRect(window->GetScreenRect());

@@ -18,22 +18,21 @@ void TWindowMovieHost::RestoreScreen() {
 }
 
 TStringTable* TWindowMovieHost::FindStringTable() {
-    TWindowHost* host = TWindowHost::Get();
-    return host ? host->FindStringTable() : nullptr;
+    return TWindowHost::CurrentStringTable();
 }
 
 void TWindowMovieHost::HideGameCursor(bool showArrow) {
-    if (TWindowHost* host = TWindowHost::Get())
+    if (TWindowHost* host = TWindowHost::Current())
         host->SetMovieCursor(true, showArrow);
 }
 
 void TWindowMovieHost::RestoreGameCursor() {
-    if (TWindowHost* host = TWindowHost::Get())
+    if (TWindowHost* host = TWindowHost::Current())
         host->SetMovieCursor(false, false);
 }
 
 uint64_t TWindowMovieHost::Now() {
-    if (TTaskHost* tasks = TTaskHost::Get())
+    if (TTaskHost* tasks = TTaskHost::Current())
         return static_cast<uint64_t>(tasks->Now());
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());

@@ -2,6 +2,7 @@
 // panels and of each other, the player gets a description of it, and the auto-player clears it.
 #include "config/StringTable.h"
 #include "files/XmlNode.h"
+#include "game/puzzle/BoardLayout.h"
 #include "game/puzzle/LevelFile.h"
 #include "game/puzzle/LevelSettings.h"
 #include "tools/autoplay/AutoPlayer.h"
@@ -76,36 +77,15 @@ TEST_F(TCampaign, EveryCountedLevelHasSettingsAndAPlayableBoard) {
     }
 }
 
-// The panels of the play screen (assets/scripts/game.lua, at their pictures' sizes) that no ball may go under.
+// Every ball stands on the screen, clear of the panels of the play screen and of the other balls.
 TEST_F(TCampaign, BallsStandClearOfThePanelsAndOfEachOther) {
-    const TRect panels[] = {
-        {20, 20, 220, 72},    // score plate
-        {250, 8, 550, 80},    // goal panel
-        {12, 110, 60, 510},   // time bar
-        {706, 110, 790, 470}, // bonus column
-        {280, 548, 520, 592}, // action-point bar
-        {540, 552, 780, 592}, // caption plate
-    };
     for (int level = 0; level < levelCount; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         TLevelFile file;
         std::string fault;
         ASSERT_EQ(file.Load(Settings(level).fileName, fault), ELevelFileStatus::kOk) << fault;
-        for (size_t i = 0; i < file.slots.size(); ++i) {
-            TPoint a = file.slots[i];
-            TRect ball{a.x, a.y, a.x + 40, a.y + 40};
-            EXPECT_TRUE(ball.left >= 0 && ball.top >= 0 && ball.right <= 800 && ball.bottom <= 600)
-                << "slot " << i << " leaves the screen";
-            for (const TRect& panel : panels)
-                EXPECT_FALSE(ball.left < panel.right && panel.left < ball.right && ball.top < panel.bottom &&
-                             panel.top < ball.bottom)
-                    << "slot " << i << " at (" << a.x << ", " << a.y << ") lies under a panel";
-            // The balls are 34 pixels across: two slots closer than that would show overlapping balls.
-            for (size_t j = i + 1; j < file.slots.size(); ++j) {
-                TPoint b = file.slots[j];
-                EXPECT_GE(std::hypot(a.x - b.x, a.y - b.y), 36.0) << "slots " << i << " and " << j << " overlap";
-            }
-        }
+        for (const TLayoutFault& layoutFault : TBoardLayout::Check(file.slots))
+            ADD_FAILURE() << layoutFault.Describe();
     }
 }
 

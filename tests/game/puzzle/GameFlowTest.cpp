@@ -9,6 +9,7 @@
 #include "platform/PictureFile.h"
 #include "render/DrawRecord.h"
 #include "sprites/Sprite.h"
+#include "tools/autoplay/AutoPlayer.h"
 #include "window/ModalWindow.h"
 
 #include <fstream>
@@ -97,11 +98,15 @@ TEST_F(TGameFlowTest, EscapeOpensThePauseMenuExceptOnTheEditorBoard) {
     EXPECT_FALSE(game->OnKeyDown(13, 0));
 
     effects.clear();
+    // The editor's board plays in a layer of its own over the editor: Escape closes the dialogs over the board
+    // and the board's layer, which brings the editor back.
+    TModalWindow* editorLayer = platform.Manager().GetTopModal();
+    platform.Manager().PushModal(static_cast<TModalWindow*>(TModalWindow::Create()));
     Load(0, FixtureList(), true);
     auto* dialog = static_cast<TModalWindow*>(TModalWindow::Create());
     platform.Manager().PushModal(dialog);
     EXPECT_TRUE(game->OnKeyDown(27, 0));
-    EXPECT_EQ(platform.Manager().GetTopModal(), game->GetModalParent());
+    EXPECT_EQ(platform.Manager().GetTopModal(), editorLayer);
     for (const std::string& text : Scripts())
         EXPECT_EQ(text.find("pause.lua"), std::string::npos);
 }
@@ -362,13 +367,11 @@ TEST_F(TGameFlowTest, PopsWithinHalfASecondAreHeardAsOne) {
 // The "puzzleseed" setting deals the board the auto-player deals for that seed (replays rely on it); a value that
 // is not a number is named in the log and the board is dealt at random.
 TEST_F(TPuzzleFixture, ThePuzzleSeedSettingDealsTheAutoPlayersBoard) {
-    auto colours = [this](bool seeded, const std::string& setting) {
+    auto dealt = [this](const std::string& setting) {
         SetConfig("puzzleseed", setting);
         progress.level = 1; // the two crossing rings
         game = new TGame();
         game->SetLevelList("::" + FixtureList());
-        if (seeded)
-            game->SetSeeds(7, 7u * 2654435761u + 1);
         platform.Manager().GetTopModal()->AddChild(game, true);
         TMapStyleSource source{{"name", "game"}, {"x", 0}, {"y", 0}, {"w", 800}, {"h", 600}};
         game->Init(TWindowStyle(source));
@@ -380,11 +383,19 @@ TEST_F(TPuzzleFixture, ThePuzzleSeedSettingDealsTheAutoPlayersBoard) {
         SetConfig("puzzleseed", "");
         return kinds;
     };
-    const std::vector<int> expected = colours(true, "");
-    ASSERT_GT(expected.size(), 6u);
-    EXPECT_EQ(colours(false, "7"), expected);
-    EXPECT_NE(colours(false, "8"), expected);
-    colours(false, "7x");
+    // The auto-player deals the same level for seeds 7 and 8 without any setting.
+    auto autoPlayersBoard = [this](uint32_t seed) {
+        TAutoPlayer player;
+        std::vector<int> kinds = player.Play("::" + FixtureList(), 1, seed, 0).dealt;
+        SetPuzzleProgress(&progress);
+        return kinds;
+    };
+    const std::vector<int> seven = autoPlayersBoard(7), eight = autoPlayersBoard(8);
+    ASSERT_GT(seven.size(), 6u);
+    ASSERT_NE(seven, eight);
+    EXPECT_EQ(dealt("7"), seven);
+    EXPECT_EQ(dealt("8"), eight);
+    dealt("7x");
     std::ifstream in(logPath);
     std::stringstream log;
     log << in.rdbuf();
