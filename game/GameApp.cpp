@@ -5,12 +5,15 @@
 #include "base/Log.h"
 #include "config/Config.h"
 #include "config/Prefs.h"
+#include "files/XmlNode.h"
 #include "game/GameAppScript.h"
 #include "game/SoundManagerSink.h"
 #include "window/ModalWindow.h"
 #include "window/WindowManager.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -54,6 +57,11 @@ float Gain(int level) {
     return static_cast<float>(level) / 1000.0f;
 }
 
+// An amount held in 0 .. TGameApp::kMaxAmount, whatever arithmetic made it.
+int Saturated(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, 0, TGameApp::kMaxAmount));
+}
+
 } // namespace
 
 TGameApp* GetGameApp() {
@@ -76,10 +84,10 @@ TGameApp::TGameApp(std::unique_ptr<TSoundSettingsSink> sound, std::string prefsF
         Log("ERROR: No 'encryptionkey' setting: players' progress is kept for this run only and not saved");
     mPrefs = std::make_unique<TPrefs>(keyed, std::move(prefsFile));
 
-    // A stored current player beyond the player list (a damaged or edited file) means none: per-player writes
-    // must never make up players.
-    const int current = GetCurrentUser();
-    if (current < GetNumUsers()) {
+    // A stored current player outside the player list (a damaged or edited file) means none: per-player writes
+    // must never make up players, nor be dropped for a player that does not exist.
+    const int current = GetGlobalInt(kCurUser, kGlobal);
+    if (current >= kGlobal && current < GetNumUsers()) {
         SetGlobalInt(kCurUser, current);
         if (current >= 0)
             ApplySoundSettings();
@@ -113,6 +121,27 @@ void TGameApp::SetPlayerInt(const char* key, int value) {
     mPrefs->SetInt(key, value, GetCurrentUser(), true);
 }
 
+int TGameApp::GetClampedPlayerInt(const char* key, int defaultValue, int low, int high) const {
+    const int stored = GetPlayerInt(key, defaultValue);
+    const int value = std::clamp(stored, low, high);
+    if (value != stored && mClampLogged.insert({GetCurrentUser(), key}).second)
+        Log("ERROR: Stored %s %d of player %d lies outside %d to %d; %d is used", key, stored, GetCurrentUser(), low,
+            high, value);
+    return value;
+}
+
+int TGameApp::LevelLimit() const {
+    if (mShippedLevelCount < 0) {
+        TXmlNode document;
+        document.ParseFile(kLevelList);
+        const TXmlNode* vexlis = document.FindChild("vexlis");
+        const int count = vexlis ? std::atoi(vexlis->GetChildText("levelcount").c_str()) : 0;
+        mShippedLevelCount = count > 0 ? count : 0;
+    }
+    // The count of the shipped level list, or the count the game stored from the list it plays (bounded).
+    return std::max({1, mShippedLevelCount, std::min(GetLevelCount(), kMaxLevelCount)});
+}
+
 bool TGameApp::GetPlayerFlag(const char* key) const {
     return GetPlayerInt(key, 0) == 1;
 }
@@ -128,11 +157,24 @@ int TGameApp::GetNumUsers() const {
 }
 
 int TGameApp::GetCurrentUser() const {
-    return GetGlobalInt(kCurUser, kGlobal);
+    const int current = GetGlobalInt(kCurUser, kGlobal);
+    return current >= 0 && current < GetNumUsers() ? current : kGlobal;
 }
 
 std::string TGameApp::GetUserName(int index) const {
-    return mPrefs->GetString(kName, "", index);
+    // A name longer than the name entry allows (an edited file) is shortened here; the file keeps it until the
+    // player renames.
+    std::string name = mPrefs->GetString(kName, "", index);
+    int points = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+            continue;
+        if (++points > kMaxNameLength) {
+            name.resize(i);
+            break;
+        }
+    }
+    return name;
 }
 
 std::string TGameApp::GetCurrentUserName() const {
@@ -158,6 +200,8 @@ void TGameApp::CreateNewUser(const std::string& name) {
 void TGameApp::SetCurrentUser(int index) {
     if (index >= GetNumUsers())
         return;
+    if (index < 0)
+        index = kGlobal;
     SetGlobalInt(kCurUser, index);
     if (index >= 0)
         ApplySoundSettings();
@@ -168,8 +212,10 @@ void TGameApp::ChangeCurrentUserName(const std::string& name) {
 }
 
 void TGameApp::DeleteUser(int index) {
-    if (index >= 0 && index < GetNumUsers())
-        mPrefs->RemovePlayer(index);
+    // No such player: nothing is deleted and nobody else becomes current.
+    if (index < 0 || index >= GetNumUsers())
+        return;
+    mPrefs->RemovePlayer(index);
     // The player before the deleted one becomes current, or else the last one left (none when none are).
     const int current = index > 0 ? index - 1 : GetNumUsers() - 1;
     if (current < GetNumUsers()) {
@@ -180,8 +226,9 @@ void TGameApp::DeleteUser(int index) {
 }
 
 bool TGameApp::IsNameInUse(const std::string& name) const {
+    // As stored, or as shown when the stored name is longer than the entry allows.
     for (int i = 0; i < GetNumUsers(); ++i)
-        if (GetUserName(i) == name)
+        if (mPrefs->GetString(kName, "", i) == name || GetUserName(i) == name)
             return true;
     return false;
 }
@@ -263,7 +310,8 @@ void TGameApp::SyncFullScreenFlag() {
 // ---- Levels ----
 
 int TGameApp::GetCurLevel() const {
-    return GetPlayerInt(kCurLevel, 0);
+    // A player past the last level stands at the level count.
+    return GetClampedPlayerInt(kCurLevel, 0, 0, LevelLimit());
 }
 
 void TGameApp::SetCurLevel(int level) {
@@ -273,7 +321,7 @@ void TGameApp::SetCurLevel(int level) {
 }
 
 bool TGameApp::AdvanceLevel() {
-    const int next = GetCurLevel() + 1;
+    const int next = std::min(GetCurLevel() + 1, LevelLimit());
     SetPlayerInt(kCurLevel, next);
     return next >= GetLevelCount();
 }
@@ -290,39 +338,39 @@ void TGameApp::SetLevelCount(int count) {
 // ---- Progress ----
 
 int TGameApp::GetMoney() const {
-    return GetPlayerInt(kMoney, 0);
+    return GetClampedPlayerInt(kMoney, 0, 0, kMaxAmount);
 }
 
 void TGameApp::SetMoney(int money) {
-    SetPlayerInt(kMoney, money);
+    SetPlayerInt(kMoney, Saturated(money));
 }
 
 void TGameApp::AddMoney(int amount) {
-    SetMoney(GetMoney() + amount);
+    SetPlayerInt(kMoney, Saturated(static_cast<long long>(GetMoney()) + amount));
 }
 
 int TGameApp::GetScores() const {
-    return GetPlayerInt(kScores, 0);
+    return GetClampedPlayerInt(kScores, 0, 0, kMaxAmount);
 }
 
 void TGameApp::SetScores(int scores) {
-    SetPlayerInt(kScores, scores);
+    SetPlayerInt(kScores, Saturated(scores));
 }
 
 int TGameApp::GetActionPoints() const {
-    return GetPlayerInt(kActionPoints, 0);
+    return GetClampedPlayerInt(kActionPoints, 0, 0, kMaxAmount);
 }
 
 void TGameApp::SetActionPoints(int points) {
-    SetPlayerInt(kActionPoints, points);
+    SetPlayerInt(kActionPoints, Saturated(points));
 }
 
 void TGameApp::AddActionPoints(int points) {
-    SetActionPoints(GetActionPoints() + points);
+    SetPlayerInt(kActionPoints, Saturated(static_cast<long long>(GetActionPoints()) + points));
 }
 
 int TGameApp::GetBonusUsed() const {
-    return GetPlayerInt(kBonusUsed, 0);
+    return GetClampedPlayerInt(kBonusUsed, 0, 0, kMaxAmount);
 }
 
 void TGameApp::ResetBonusUsed() {
@@ -330,18 +378,18 @@ void TGameApp::ResetBonusUsed() {
 }
 
 void TGameApp::AddBonusUsed(int count) {
-    const int sum = GetBonusUsed() + count;
+    const int sum = Saturated(static_cast<long long>(GetBonusUsed()) + count);
     SetPlayerInt(kBonusUsed, sum);
     if (sum >= kActiveBonusTrophyCount)
         SetTrophy(ETrophy::kActiveBonus, true);
 }
 
 int TGameApp::GetGrade(EStoreBonus bonus) const {
-    return GetPlayerInt(kGradeKeys[static_cast<size_t>(bonus)], 0);
+    return GetClampedPlayerInt(kGradeKeys[static_cast<size_t>(bonus)], 0, 0, kMaxGrade);
 }
 
 void TGameApp::SetGrade(EStoreBonus bonus, int grade) {
-    SetPlayerInt(kGradeKeys[static_cast<size_t>(bonus)], grade);
+    SetPlayerInt(kGradeKeys[static_cast<size_t>(bonus)], std::clamp(grade, 0, kMaxGrade));
 }
 
 void TGameApp::IncGrade(EStoreBonus bonus) {

@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 class TPrefs;
 
@@ -30,6 +32,15 @@ public:
     static constexpr int kDisplayWidth = 800;
     static constexpr int kDisplayHeight = 600;
     static constexpr char kPrefsFile[] = "user:prefs.dat";
+    static constexpr char kLevelList[] = "levels.xml";
+    // What is read from a profile is held to sensible ranges (an edited or damaged file, a value near the int
+    // limit): money, scores, action points and bonuses used 0 .. kMaxAmount, grades 0 .. kMaxGrade, the level
+    // 0 .. the level count of "levels.xml" (or the stored count of the list played, at most kMaxLevelCount), names
+    // kMaxNameLength characters (the name entry's limit).
+    static constexpr int kMaxAmount = 999'999'999;
+    static constexpr int kMaxGrade = 3;
+    static constexpr int kMaxNameLength = 20;
+    static constexpr int kMaxLevelCount = 10000;
 
     // Opens the store under the key of the "encryptionkey" setting and registers the script functions. Without
     // that setting the store is kept for this run only and never written, so a wrong key cannot overwrite the
@@ -48,9 +59,11 @@ public:
     // settings and makes it current.
     void CreateNewUser(const std::string& name);
     // Makes that player current; an index not below the player count is ignored, a negative one means none.
+    // A stored index outside the list reads as none.
     void SetCurrentUser(int index);
     void ChangeCurrentUserName(const std::string& name);
-    // Removes that player; the player before it (or else the last one left) becomes current.
+    // Removes that player; the player before it (or else the last one left) becomes current. An index that names
+    // no player changes nothing.
     void DeleteUser(int index);
     // A player of exactly this name (byte for byte) exists.
     bool IsNameInUse(const std::string& name) const;
@@ -117,6 +130,11 @@ public:
 
 private:
     int GetPlayerInt(const char* key, int defaultValue) const;
+    // The stored value held to low .. high; the first clamp of a player's key in a run is logged.
+    int GetClampedPlayerInt(const char* key, int defaultValue, int low, int high) const;
+    // The highest level a player may stand at: the level count of the shipped level list (read once) or the
+    // stored count of the list the game plays, whichever is larger.
+    int LevelLimit() const;
     void SetPlayerInt(const char* key, int value);
     bool GetPlayerFlag(const char* key) const;
     void SetPlayerFlag(const char* key, bool on);
@@ -125,6 +143,8 @@ private:
 
     std::unique_ptr<TPrefs> mPrefs;
     std::unique_ptr<TSoundSettingsSink> mSound;
+    mutable std::set<std::pair<int, std::string>> mClampLogged;
+    mutable int mShippedLevelCount = -1;
 };
 
 // The one application object; null before the game creates it and after it is deleted.

@@ -1,5 +1,6 @@
 // Script functions of the application object: players, full screen, mute, back to the main menu. Names
-// arrive as plain text and are stored as such; numbers are truncated toward zero.
+// arrive as plain text and are stored as such; player indices are truncated toward zero, and what is no index
+// (NaN, no number, beyond any int) is refused.
 #include "game/GameAppScript.h"
 
 #include "base/Log.h"
@@ -10,20 +11,35 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
-// A script number as an index: truncated toward zero; what no int can hold (NaN, huge values) is out of range
-// everywhere, so it becomes the nearest int.
-int TruncateIndex(double value) {
-    if (std::isnan(value))
-        return 0;
+// A script value as a player index: a number truncated toward zero. NaN, what is no number and what no int can
+// hold are refused (nullopt, one log line naming the function), so they can never name player 0.
+std::optional<int> PlayerIndex(lua_State* L, const char* function) {
+    const double value = lua_isnumber(L, 1) ? lua_tonumber(L, 1) : std::numeric_limits<double>::quiet_NaN();
     const double truncated = std::trunc(value);
-    if (truncated <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (truncated >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
+    if (std::isnan(truncated) || truncated < static_cast<double>(std::numeric_limits<int>::min()) ||
+        truncated > static_cast<double>(std::numeric_limits<int>::max())) {
+        Log("ERROR: %s(%s): not a player index; nothing is done", function, ToEngineText(L, 1).c_str());
+        return std::nullopt;
+    }
     return static_cast<int>(truncated);
+}
+
+int SetCurrentUserFunction(lua_State* L) {
+    TGameApp* app = GetGameApp();
+    if (auto index = PlayerIndex(L, "SetCurrentUser"); app && index)
+        app->SetCurrentUser(*index);
+    return 0;
+}
+
+int DeleteUserFunction(lua_State* L) {
+    TGameApp* app = GetGameApp();
+    if (auto index = PlayerIndex(L, "DeleteUser"); app && index)
+        app->DeleteUser(*index);
+    return 0;
 }
 
 } // namespace
@@ -53,18 +69,12 @@ void ExportGameAppFunctions(TWindowManager& manager) {
         if (TGameApp* app = GetGameApp())
             app->CreateNewUser(name);
     });
-    ExportFunction<void, double>(L, "SetCurrentUser", [](double index) {
-        if (TGameApp* app = GetGameApp())
-            app->SetCurrentUser(TruncateIndex(index));
-    });
+    lua_register(L, "SetCurrentUser", SetCurrentUserFunction);
     ExportFunction<void, std::string>(L, "ChangeCurrentUserName", [](std::string name) {
         if (TGameApp* app = GetGameApp())
             app->ChangeCurrentUserName(name);
     });
-    ExportFunction<void, double>(L, "DeleteUser", [](double index) {
-        if (TGameApp* app = GetGameApp())
-            app->DeleteUser(TruncateIndex(index));
-    });
+    lua_register(L, "DeleteUser", DeleteUserFunction);
     ExportFunction<bool, std::string>(L, "IsNameInUse", [](std::string name) {
         TGameApp* app = GetGameApp();
         return app && app->IsNameInUse(name);

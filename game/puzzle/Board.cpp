@@ -123,32 +123,48 @@ void TBoard::BuildOpenGravity(TLink& link) {
 
 void TBoard::BuildCrossings(const std::vector<TPoint>& listedSlots) {
     mCrossings.clear();
-    for (TPoint slot : listedSlots) {
-        if (mCrossings.contains(slot))
-            continue;
-        std::vector<int> through;
-        for (int k = 0; k < kLinkCount; ++k)
-            if (std::find(mLinks[k].slots.begin(), mLinks[k].slots.end(), slot) != mLinks[k].slots.end())
-                through.push_back(k);
-        mCrossings.emplace(slot, std::move(through));
+    // Every slot position → the links through it (ascending), and each link's first index of each position: one
+    // pass over the links, so a large board builds in near-linear time.
+    std::unordered_map<TPoint, std::vector<int>, TPointHash> through;
+    std::array<std::unordered_map<TPoint, int, TPointHash>, kLinkCount> firstIndex;
+    for (int k = 0; k < kLinkCount; ++k) {
+        const std::vector<TPoint>& slots = mLinks[k].slots;
+        firstIndex[k].reserve(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (!firstIndex[k].emplace(slots[i], static_cast<int>(i)).second)
+                continue;
+            through[slots[i]].push_back(k);
+        }
     }
-    std::erase_if(mCrossings, [](const auto& entry) { return entry.second.size() < 2; });
+    for (TPoint slot : listedSlots) {
+        auto found = through.find(slot);
+        if (found != through.end() && found->second.size() >= 2)
+            mCrossings.emplace(slot, found->second);
+    }
 
-    // Inner slots of a stretch shared by the same links have a neighbour of that stretch on each side.
-    auto slotOn = [](const TLink& link, TPoint p) {
-        return static_cast<int>(std::find(link.slots.begin(), link.slots.end(), p) - link.slots.begin());
-    };
+    // Inner slots of a stretch shared by the same links have a neighbour of that stretch on each side: a
+    // crossing of the same links one slot away along the first of them (or across a ring's seam).
     std::vector<TPoint> inner;
     for (const auto& [a, links] : mCrossings) {
         const TLink& first = mLinks[links.front()];
-        int ia = slotOn(first, a);
-        int wrap = static_cast<int>(first.slots.size()) - 2;
+        const auto& indexOf = firstIndex[links.front()];
+        const int ia = indexOf.at(a);
+        const int wrap = static_cast<int>(first.slots.size()) - 2;
+        int candidates[4] = {ia - 1, ia + 1, -1, -1};
+        if (wrap > 1) {
+            candidates[2] = ia - wrap;
+            candidates[3] = ia + wrap;
+        }
         int neighbours = 0;
-        for (const auto& [b, other] : mCrossings) {
-            if (b == a || other != links)
+        for (int c = 0; c < 4; ++c) {
+            const int j = candidates[c];
+            if (j < 0 || j >= static_cast<int>(first.slots.size()) || std::count(candidates, candidates + c, j))
                 continue;
-            int distance = std::abs(slotOn(first, b) - ia);
-            if (distance == 1 || distance == wrap)
+            const TPoint b = first.slots[j];
+            if (b == a || indexOf.at(b) != j)
+                continue;
+            auto other = mCrossings.find(b);
+            if (other != mCrossings.end() && other->second == links)
                 ++neighbours;
         }
         if (neighbours >= 2)

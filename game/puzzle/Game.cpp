@@ -120,6 +120,11 @@ bool TGame::LoadLevel() {
     if (!mEditorMode)
         AddPicture(mLevel.pathImage);
 
+    if (mLevel.fileName.empty()) {
+        Log("ERROR: Level %d of %s names no level file; the board stays empty", GetPuzzleProgress().GetCurLevel(),
+            mLevelList.c_str());
+        return false;
+    }
     TLevelFile file;
     ELevelFileStatus status = file.Load(mLevel.fileName, fault);
     if (status == ELevelFileStatus::kMissing || status == ELevelFileStatus::kNotLevelFile) {
@@ -130,6 +135,9 @@ bool TGame::LoadLevel() {
         Refuse(mLevel.fileName, fault);
         return false;
     }
+    // An empty board is a level file's own right, but rarely what its designer meant.
+    if (file.slots.empty())
+        Log("Level file %s holds no slots; the board is empty", mLevel.fileName.c_str());
     BuildBoard(file);
     return true;
 }

@@ -7,8 +7,10 @@
 #include "files/SafeFile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,6 +53,10 @@ ELevelFileStatus TLevelFile::Parse(std::string_view bytes, std::string& fault) {
         fault = "the slot count runs past the end of the file";
         return ELevelFileStatus::kDamaged;
     }
+    if (count > kMaxSlots) {
+        fault = std::to_string(count) + " slots, more than the limit of " + std::to_string(kMaxSlots);
+        return ELevelFileStatus::kDamaged;
+    }
     slots.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t x = 0, y = 0;
@@ -62,6 +68,11 @@ ELevelFileStatus TLevelFile::Parse(std::string_view bytes, std::string& fault) {
         uint32_t length = 0;
         if (!reader.ReadU32(length) || reader.Left() / 4 < length) {
             fault = "link " + std::to_string(k) + " runs past the end of the file";
+            return ELevelFileStatus::kDamaged;
+        }
+        if (length > kMaxLinkLength) {
+            fault = "link " + std::to_string(k) + " lists " + std::to_string(length) +
+                    " slots, more than the limit of " + std::to_string(kMaxLinkLength);
             return ELevelFileStatus::kDamaged;
         }
         links[k].resize(length);
@@ -114,15 +125,30 @@ bool TLevelFile::CheckPlayable(std::string& fault) const {
 
 ELevelFileStatus TLevelFile::Load(const std::string& path, std::string& fault) {
     std::string bytes;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        bytes = text.str();
-    } else if (!ReadWholeFile(path, kFileReadBinary, bytes)) {
-        fault = "cannot be opened";
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        fault = "is not a regular file";
         return ELevelFileStatus::kMissing;
     }
+    if (fs::is_regular_file(status)) {
+        const auto size = fs::file_size(path, error);
+        if (!error && size > kMaxFileSize) {
+            fault = "is larger than " + std::to_string(kMaxFileSize) + " bytes";
+            return ELevelFileStatus::kDamaged;
+        }
+        std::ifstream in(path, std::ios::binary);
+        bytes.resize(kMaxFileSize + 1);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        if (bytes.size() > kMaxFileSize) {
+            fault = "is larger than " + std::to_string(kMaxFileSize) + " bytes";
+            return ELevelFileStatus::kDamaged;
+        }
+        return Parse(bytes, fault);
+    }
+    if (!ReadWholeFile(path, kFileReadBinary, bytes, kMaxFileSize, fault))
+        return fault == "cannot be opened" ? ELevelFileStatus::kMissing : ELevelFileStatus::kDamaged;
     return Parse(bytes, fault);
 }
 

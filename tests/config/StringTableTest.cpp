@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -182,4 +183,39 @@ TEST(StringTable, StartupFilesComeThroughTheFileIndex) {
     EXPECT_EQ(single.GetString("common"), "yes");
     EXPECT_FALSE(single.AddStrings("user:strings_none.xml"));
     EXPECT_EQ(box.LogText().find("strings_none"), std::string::npos); // A missing file is not an error
+}
+
+// A damaged string file adds what it can and logs one line that names it; a file too large is not read.
+TEST(StringTable, DamagedFilesAreNamedInOneLine) {
+    filetest::TSandbox box;
+    const std::string good = Row("a", "A") + Row("b", "B");
+    struct TCase {
+        std::string file;
+        std::string bytes;
+        size_t strings;
+        std::string logged; // Empty: nothing is logged
+    };
+    const TCase cases[] = {
+        {"strings_good.xml", "<Table>" + good + "</Table>", 2, ""},
+        {"strings_garbage.xml", std::string("\x89PNG\r\n\x1a\n binary", 16), 0,
+         "String file strings_garbage.xml is damaged (0 strings read, 0 rows unreadable)"},
+        {"strings_cut.xml", "<Table>" + good + "<Row><Cell><Data>c</Da", 3, "cut short inside a row"},
+        {"strings_rows.xml", good + "<Row></Row><Row/>", 2, "2 rows unreadable"},
+        {"strings_big.xml", "<Row>" + std::string(TStringTable::kMaxFileSize, ' ') + "</Row>", 0,
+         "String file strings_big.xml is larger than 16777216 bytes"},
+    };
+    for (const TCase& c : cases)
+        box.Write("assets/" + c.file, c.bytes);
+    BuildFileIndex();
+    for (const TCase& c : cases) {
+        TStringTable table;
+        table.SetSilent(true);
+        const size_t before = box.LogText().size();
+        table.AddStrings(c.file);
+        const std::string added = box.LogText().substr(before);
+        EXPECT_EQ(table.Size(), c.strings) << c.file;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.logged.empty() ? 0 : 1) << c.file << ": " << added;
+        if (!c.logged.empty())
+            EXPECT_NE(added.find(c.logged), std::string::npos) << c.file << ": " << added;
+    }
 }

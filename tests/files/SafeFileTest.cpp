@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -71,3 +74,57 @@ TEST_F(SafeFileTest, FailedSaveKeepsTheOldFileAndRemovesItsTemporaryFile) {
 }
 
 } // namespace
+
+// A save killed between creating its temporary file and the rename leaves the temporary behind; the next start
+// removes exactly such left-overs, nothing else and nothing newer than itself.
+TEST_F(SafeFileTest, AStartRemovesTheTemporaryOfASaveKilledBeforeItsRename) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        WriteFileAtomically(target.string(), [&](std::FILE*) {
+            // The temporary exists now: tell the test, then wait for the kill.
+            const char byte = 1;
+            (void)!::write(ready[1], &byte, 1);
+            for (;;)
+                ::pause();
+            return true;
+        });
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> left = Names();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(Read(target), "old contents");
+    const std::string temporary = left[0] == "prefs.dat" ? left[1] : left[0];
+    EXPECT_EQ(temporary.substr(0, 10), "prefs.dat.");
+
+    // Names that only look alike, and a file of ours younger than the start, stay.
+    const std::vector<std::string> kept = {"prefs.dat.bak", "prefs.dat.ABCDEFG", "prefs.dat.AB-DEF", "other.dat.ABCDEF",
+                                           "prefs.datXABCDEF"};
+    for (const std::string& name : kept)
+        std::ofstream(folder / name) << "x";
+    const auto start = fs::file_time_type::clock::now() + std::chrono::seconds(1);
+    std::ofstream(folder / "prefs.dat.NEWER1") << "x";
+    fs::last_write_time(folder / "prefs.dat.NEWER1", start + std::chrono::hours(1));
+
+    EXPECT_EQ(RemoveStaleTemporaries(target.string(), start), 1);
+    std::vector<std::string> want = kept;
+    want.push_back("prefs.dat");
+    want.push_back("prefs.dat.NEWER1");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Names(), want);
+    // This process's own start is the default cutoff: a file written now is not stale.
+    std::ofstream(folder / "prefs.dat.NOWXYZ") << "x";
+    EXPECT_EQ(RemoveStaleTemporaries(target.string()), 0);
+    EXPECT_TRUE(fs::exists(folder / "prefs.dat.NOWXYZ"));
+}

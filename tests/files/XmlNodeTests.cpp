@@ -93,7 +93,12 @@ TEST(XmlNode, ParsesTextIntoTheExpectedTrees) {
         {"truncated input keeps what was read", "<a><b x=1 y", "(a(b[x=1]))"},
         {"text at the top level", "hello <a/> world", "{hello world}(a)"},
         {"UTF-8 sequences pass whole", "<a>caf\xC3\xA9=\xE2\x82\xAC</a>", "(a{caf\xC3\xA9 = \xE2\x82\xAC})"},
-        {"a lone lead byte takes its following bytes", "<a>\xE9</a>", "(a{\xE9</a >})"},
+        {"a lone lead byte takes no following byte", "<a>\xE9</a><b v=\"\xE9\"/>", "(a{\xE9},b[v=\"\xE9\"])"},
+        {"a quoted value is never markup", "<o a=\"x\" s=\">\" b=\"y\"/><n/>", "(o[a=\"x\",s=\">\",b=\"y\"],n)"},
+        {"quoted slash and equals are values", "<o s=\"/\" e='=' q=\"<\"/><n/>", "(o[s=\"/\",e=\"=\",q=\"<\"],n)"},
+        {"a processing instruction is childless", "<r><?dbhtml filename=\"x.html\"?><a/><b/></r>",
+         "(r(?dbhtml[filename=\"x.html\"],a,b))"},
+        {"an instruction of plain words", "<?pi some words?><a/><b/>", "(?pi,a,b)"},
         {"empty input", "", ""},
         {"only white space", " \t\r\n\v\f", ""},
     };
@@ -255,6 +260,67 @@ TEST(XmlNode, WrittenTreesReadBackTheSame) {
     EXPECT_EQ(back.FindChild("n")->GetAttribute("v"), "\x01\xE9\xC3\xA9");
 }
 
+// Texts and values the reader would collapse or split are written so that they read back byte for byte.
+TEST(XmlNode, TextsAndValuesReadBackByteForByte) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* written; // A piece the written form holds.
+    } cases[] = {
+        {"a map row with runs of spaces", "#        @@        #", "<![CDATA[#        @@        #]]>"},
+        {"a script with line breaks and markup", "if a < b then\n\tx = \"]]\"\nend", "<![CDATA[if a < b"},
+        {"spaces at the ends", " lead and trail ", "<![CDATA[ lead and trail ]]>"},
+        {"an equals sign between words", "a=b", "<![CDATA[a=b]]>"},
+        {"a section end inside", "x ]]>  y", "x&#32;]]&gt;&#32;&#32;y"},
+        {"a carriage return", "one\r\n  two", "one&#13;&#10;&#32;&#32;two"},
+        {"plain words stay plain", "a <b> & \"q\"", "a &lt;b&gt; &amp; &quot;q&quot;"},
+        {"a lone Latin-1 byte at the end", "caf\xE9", "caf\xE9\n"},
+    };
+    for (const auto& c : cases) {
+        TXmlNode node("t");
+        node.SetText(c.text);
+        node.SetAttribute("q", c.text);
+        node.AddAttribute("u", c.text, false);
+        const std::string written = node.ToText();
+        EXPECT_NE(written.find(c.written), std::string::npos) << c.what << " written as:\n" << written;
+        TXmlNode back;
+        back.ParseText(written);
+        const TXmlNode* t = back.FindChild("t");
+        ASSERT_NE(t, nullptr) << c.what;
+        EXPECT_EQ(t->GetText(), c.text) << c.what << " written as:\n" << written;
+        bool quoted = false;
+        EXPECT_EQ(t->GetAttribute("q", &quoted), c.text) << c.what;
+        EXPECT_TRUE(quoted) << c.what;
+        EXPECT_EQ(t->GetAttribute("u", &quoted), c.text) << c.what << " written as:\n" << written;
+        EXPECT_FALSE(quoted) << c.what;
+    }
+}
+
+// Every XML file the game ships, written out and read again, gives the same tree, and writing that again gives
+// the same text.
+TEST(XmlNode, ShippedFilesSurviveARoundTrip) {
+    TSandbox box;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(SKERRY_SOURCE_DIR) / "assets")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        ++files;
+        TXmlNode document;
+        document.ParseFile("::" + entry.path().string());
+        std::string text;
+        for (size_t i = 0; i < document.ChildCount(); ++i)
+            text += document.GetChild(i)->ToText();
+        TXmlNode again;
+        again.ParseText(text);
+        EXPECT_EQ(Describe(again), Describe(document)) << entry.path();
+        std::string twice;
+        for (size_t i = 0; i < again.ChildCount(); ++i)
+            twice += again.GetChild(i)->ToText();
+        EXPECT_EQ(twice, text) << entry.path();
+    }
+    EXPECT_GE(files, 5);
+}
+
 TEST(XmlNode, DeclarationsAndCommentsAreWrittenWithoutAClosingTag) {
     TXmlNode document;
     document.ParseText("<?xml version=\"1.0\"?><!-- note --><root a=1><c>t</c></root><after/>");
@@ -262,6 +328,7 @@ TEST(XmlNode, DeclarationsAndCommentsAreWrittenWithoutAClosingTag) {
     for (size_t i = 0; i < document.ChildCount(); ++i)
         text += document.GetChild(i)->ToText();
     EXPECT_EQ(text.find("</?xml>"), std::string::npos);
+    EXPECT_NE(text.find("version=\"1.0\"\n?>"), std::string::npos) << text;
     TXmlNode again;
     again.ParseText(text);
     EXPECT_EQ(Describe(again), Describe(document));

@@ -7,6 +7,7 @@
 #include "config/Config.h"
 #include "config/Prefs.h"
 #include "files/SafeFile.h"
+#include "files/XmlNode.h"
 #include "game/SoundSettingsSink.h"
 #include "sound/SoundManager.h"
 #include "support/HeadlessPlatform.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,7 +163,7 @@ TEST_F(TGameAppFixture, DeletingAPlayerMovesTheCurrentPlayerAsWritten) {
         {2, {"A", "B"}, 1},      // The player before the deleted one
         {1, {"A", "C"}, 0},      //
         {7, {"A", "B", "C"}, 1}, // No such player: nothing changes
-        {-4, {"A", "B", "C"}, 2},
+        {-4, {"A", "B", "C"}, 1},
     };
     for (const TCase& c : cases) {
         fs::remove(path);
@@ -180,14 +184,15 @@ TEST_F(TGameAppFixture, DeletingAPlayerMovesTheCurrentPlayerAsWritten) {
     EXPECT_EQ(app->GetCurrentUser(), -1);
 }
 
-TEST_F(TGameAppFixture, ChoosingAPlayerChecksOnlyTheUpperBound) {
+TEST_F(TGameAppFixture, ChoosingAPlayerIgnoresTooLargeIndicesAndANegativeOneMeansNone) {
     MakePlayers({"A", "B"});
     app->SetCurrentUser(2);
     EXPECT_EQ(app->GetCurrentUser(), 1);
     app->SetCurrentUser(0);
     EXPECT_EQ(app->GetCurrentUserName(), "A");
-    app->SetCurrentUser(-3); // Stored as given: nobody is current
-    EXPECT_EQ(app->GetCurrentUser(), -3);
+    app->SetCurrentUser(-3); // Nobody is current
+    EXPECT_EQ(app->GetCurrentUser(), -1);
+    EXPECT_EQ(Stored().GetInt("curuser", -9, -1), -1);
     EXPECT_EQ(app->GetCurrentUserName(), "");
     EXPECT_EQ(app->GetMoney(), 0);
 }
@@ -417,6 +422,130 @@ TEST_F(TGameAppFixture, AStoredCurrentPlayerBeyondTheListMeansNone) {
     EXPECT_EQ(app->GetNumUsers(), 1);
 }
 
+// A stored current player outside the list reads as none at the start, is reset with one log line, and every
+// change made while playing then goes where it belongs instead of being dropped.
+TEST_F(TGameAppFixture, AStoredCurrentPlayerOutsideTheListIsResetWithOneLine) {
+    for (int stored : {-7, -2, 1, 5, std::numeric_limits<int>::min()}) {
+        fs::remove(path);
+        Restart();
+        MakePlayers({"A"});
+        app->GetPrefs().SetInt("curuser", stored, -1, true);
+        const size_t before = Bytes(logPath).size();
+        Restart();
+        const std::string added = Bytes(logPath).substr(before);
+        EXPECT_EQ(app->GetCurrentUser(), -1) << stored;
+        EXPECT_EQ(Stored().GetInt("curuser", -9, -1), -1) << stored;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << stored << ": " << added;
+        EXPECT_NE(added.find("Stored current player " + std::to_string(stored)), std::string::npos) << added;
+        app->SetCurrentUser(0);
+        app->AddMoney(25);
+        Restart();
+        EXPECT_EQ(app->GetCurrentUser(), 0) << stored;
+        EXPECT_EQ(app->GetMoney(), 25) << stored;
+    }
+}
+
+// The player functions of the scripts refuse what names no player (negative below -1 means none for the choice,
+// NaN, no number, beyond any int) and never touch player 0 for it.
+TEST_F(TGameAppFixture, PlayerFunctionsRefuseWhatNamesNoPlayer) {
+    struct TCase {
+        const char* index;
+        int currentAfterChoice; // From player 1
+        std::vector<std::string> namesAfterDelete;
+    };
+    const TCase cases[] = {
+        {"-7", -1, {"A", "B", "C"}},   {"-1", -1, {"A", "B", "C"}},   {"3", 1, {"A", "B", "C"}},
+        {"0/0", 1, {"A", "B", "C"}},   {"1e300", 1, {"A", "B", "C"}}, {"-1e300", 1, {"A", "B", "C"}},
+        {"'abc'", 1, {"A", "B", "C"}}, {"nil", 1, {"A", "B", "C"}},   {"{}", 1, {"A", "B", "C"}},
+        {"0", 0, {"B", "C"}},          {"'2'", 2, {"A", "B"}},
+    };
+    for (const TCase& c : cases) {
+        fs::remove(path);
+        Restart();
+        MakePlayers({"A", "B", "C"});
+        app->SetCurrentUser(1);
+        Lua(std::string("SetCurrentUser(") + c.index + ")");
+        EXPECT_EQ(app->GetCurrentUser(), c.currentAfterChoice) << c.index;
+        app->SetCurrentUser(1);
+        Lua(std::string("DeleteUser(") + c.index + ")");
+        EXPECT_EQ(Names(), c.namesAfterDelete) << c.index;
+    }
+    EXPECT_NE(Bytes(logPath).find("DeleteUser(abc): not a player index"), std::string::npos);
+}
+
+// What a profile holds is read within sensible ranges, with one log line for each value clamped, and the
+// arithmetic saturates instead of wrapping; a long name is shortened on reading and kept in the file.
+TEST_F(TGameAppFixture, StoredValuesAreClampedAndArithmeticSaturates) {
+    MakePlayers({"A"});
+    app->SetLevelCount(6);
+    const std::string longName(10000, 'n');
+    // The level count comes from the shipped level list where the file layer finds one, else from the store.
+    TXmlNode levels;
+    levels.ParseFile(TGameApp::kLevelList);
+    const TXmlNode* vexlis = levels.FindChild("vexlis");
+    const int shipped = vexlis ? std::atoi(vexlis->GetChildText("levelcount").c_str()) : 0;
+    const int count = std::max(shipped, 6);
+    struct TCase {
+        const char* key;
+        int stored;
+        std::function<int()> read;
+        int expected;
+    };
+    const TCase cases[] = {
+        {"money", std::numeric_limits<int>::max(), [&] { return app->GetMoney(); }, 999999999},
+        {"money", -5, [&] { return app->GetMoney(); }, 0},
+        {"scores", std::numeric_limits<int>::min(), [&] { return app->GetScores(); }, 0},
+        {"actionpoints", std::numeric_limits<int>::max(), [&] { return app->GetActionPoints(); }, 999999999},
+        {"bomb_grade", 7, [&] { return app->GetGrade(EStoreBonus::kBomb); }, 3},
+        {"match2_grade", -2, [&] { return app->GetGrade(EStoreBonus::kMatch2); }, 0},
+        {"curlevel", 999, [&] { return app->GetCurLevel(); }, count},
+        {"curlevel", -5, [&] { return app->GetCurLevel(); }, 0},
+        {"curlevel", count, [&] { return app->GetCurLevel(); }, count}, // Past the last level: kept
+        {"money", 999999999, [&] { return app->GetMoney(); }, 999999999},
+    };
+    for (const TCase& c : cases) {
+        app->GetPrefs().SetInt(c.key, c.stored, 0, true);
+        Restart();
+        const size_t before = Bytes(logPath).size();
+        EXPECT_EQ(c.read(), c.expected) << c.key << " " << c.stored;
+        EXPECT_EQ(c.read(), c.expected) << c.key << " " << c.stored;
+        const std::string added = Bytes(logPath).substr(before);
+        const bool clamped = c.stored != c.expected;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), clamped ? 1 : 0) << c.key << ": " << added;
+        if (clamped)
+            EXPECT_NE(added.find(std::string("Stored ") + c.key), std::string::npos) << added;
+    }
+
+    // Saturating arithmetic: a purchase from the top, points and bonuses past it, a grade past the last.
+    app->AddMoney(std::numeric_limits<int>::max());
+    EXPECT_EQ(app->GetMoney(), 999999999);
+    app->AddMoney(-300);
+    EXPECT_EQ(app->GetMoney(), 999999699);
+    app->AddMoney(std::numeric_limits<int>::min());
+    EXPECT_EQ(app->GetMoney(), 0);
+    app->SetActionPoints(999999990);
+    app->AddActionPoints(std::numeric_limits<int>::max());
+    EXPECT_EQ(app->GetActionPoints(), 999999999);
+    app->AddBonusUsed(std::numeric_limits<int>::max());
+    app->AddBonusUsed(std::numeric_limits<int>::max());
+    EXPECT_EQ(app->GetBonusUsed(), 999999999);
+    app->SetGrade(EStoreBonus::kPaint, 3);
+    app->IncGrade(EStoreBonus::kPaint);
+    EXPECT_EQ(app->GetGrade(EStoreBonus::kPaint), 3);
+
+    // A name longer than the entry allows: shortened on reading, untouched in the file until renamed.
+    app->GetPrefs().SetString("name", longName, 0, true);
+    app->GetPrefs().SetString("name", "\xD0\x90" + std::string(30, 'b'), 0, true);
+    Restart();
+    EXPECT_EQ(app->GetUserName(0), "\xD0\x90" + std::string(19, 'b'));
+    app->GetPrefs().SetString("name", longName, 0, true);
+    Restart();
+    EXPECT_EQ(app->GetCurrentUserName(), std::string(20, 'n'));
+    EXPECT_EQ(Stored().GetString("name", "", 0), longName);
+    app->ChangeCurrentUserName("Ann");
+    EXPECT_EQ(Stored().GetString("name", "", 0), "Ann");
+}
+
 TEST_F(TGameAppFixture, ScriptFunctionsTruncateNumbersTowardZero) {
     Lua("CreateNewUser('A'); CreateNewUser('B'); CreateNewUser('C'); gCount = GetNumUsers()");
     EXPECT_EQ(script->GetGlobalNumber("gCount"), 3);
@@ -426,10 +555,13 @@ TEST_F(TGameAppFixture, ScriptFunctionsTruncateNumbersTowardZero) {
     EXPECT_EQ(app->GetCurrentUser(), 0);
     Lua("SetCurrentUser(2.5); SetCurrentUser(1e300)");
     EXPECT_EQ(app->GetCurrentUser(), 2);
-    Lua("SetCurrentUser(0/0)");
+    Lua("SetCurrentUser(0/0)"); // Not a number: refused
+    EXPECT_EQ(app->GetCurrentUser(), 2);
+    Lua("SetCurrentUser(-0.7)");
     EXPECT_EQ(app->GetCurrentUser(), 0);
-    Lua("DeleteUser(-1e300)"); // No such player: only the current one moves, to the last
+    Lua("DeleteUser(-1e300)"); // No such player: nothing changes
     EXPECT_EQ(app->GetNumUsers(), 3);
+    EXPECT_EQ(app->GetCurrentUser(), 0);
     Lua("DeleteUser(1.99)");
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C"}));
     Lua("gMuted = ToggleSoundMute(); gFull = ToggleFullScreen(); gUsed = IsNameInUse('C'); gFree = IsNameInUse('c')");
@@ -466,10 +598,11 @@ TEST_F(TGameAppFixture, HostileNamesAreStoredAndAnsweredAsPlainText) {
         Lua("gUsedBefore = IsNameInUse(gName); CreateNewUser(gName); gUsed = IsNameInUse(gName)");
         EXPECT_EQ(script->GetGlobalText("gUsedBefore"), "false");
         EXPECT_EQ(script->GetGlobalText("gUsed"), "true");
-        EXPECT_EQ(app->GetCurrentUserName(), n);
+        // Names are answered as long as the name entry allows (the file keeps them whole).
+        EXPECT_EQ(app->GetCurrentUserName(), n.substr(0, TGameApp::kMaxNameLength));
         script->SetGlobalText("gName", n + n);
         Lua("ChangeCurrentUserName(gName)");
-        EXPECT_EQ(app->GetCurrentUserName(), n + n);
+        EXPECT_EQ(app->GetCurrentUserName(), (n + n).substr(0, TGameApp::kMaxNameLength));
     }
     EXPECT_EQ(script->GetGlobalText("gHacked"), "");
     const int count = app->GetNumUsers();
@@ -477,10 +610,10 @@ TEST_F(TGameAppFixture, HostileNamesAreStoredAndAnsweredAsPlainText) {
 
     Restart();
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(app->GetUserName(i), hostile[i] + hostile[i]);
+        EXPECT_EQ(app->GetUserName(i), (hostile[i] + hostile[i]).substr(0, TGameApp::kMaxNameLength));
     Lua("SetCurrentUser(3); DeleteUser(3)");
     EXPECT_EQ(app->GetNumUsers(), count - 1);
-    EXPECT_EQ(app->GetCurrentUserName(), hostile[2] + hostile[2]);
+    EXPECT_EQ(app->GetCurrentUserName(), (hostile[2] + hostile[2]).substr(0, TGameApp::kMaxNameLength));
 }
 
 TEST_F(TGameAppFixture, QuitToMainMenuEndsTheLayersAboveTheBottomOne) {

@@ -416,6 +416,54 @@ TEST_F(ParticleFixture, Load_RequireFindsFilesBesideTheDescriptionThenInTheAsset
     EXPECT_EQ(log.Count("fx/req/nowhere.lua"), 1) << log.Text(); // The places it looked are reported
 }
 
+// Hostile descriptions: each is refused at its load, or dropped at its first failing step, with one log line
+// naming its file; a dropped effect neither steps, nor draws, nor logs again.
+TEST_F(ParticleFixture, HostileDescriptions_FailOnceWithOneLineNamingThem) {
+    SetDataScriptLimits(200000, 2u << 20);
+    const std::string kSetup = "SetNumParticles(10); CreateParticles(3); ";
+    struct TCase {
+        const char* file;
+        std::string text;
+        bool loads;
+        const char* logged;
+    } cases[] = {
+        {"fx/hostile/spin.lua", "while true do end", false, "more than 200000 instructions"},
+        {"fx/hostile/bomb.lua", "local s = 'x' while true do s = s .. s end", false, "bytes of script memory"},
+        {"fx/hostile/stride.lua", "a = Allocate(200); b = Allocate(46)", false, "more than 255 floats"},
+        {"fx/hostile/native.lua", "package.loadlib('/usr/lib/x86_64-linux-gnu/libc.so.6', 'abort')()", false,
+         "package"},
+        {"fx/hostile/spinstep.lua", kSetup + "function Update() while true do end end", true,
+         "more than 200000 instructions"},
+        {"fx/hostile/bombstep.lua", kSetup + "function Update() local s = 'x' while true do s = s .. s end end", true,
+         "bytes of script memory"},
+        {"fx/hostile/errorstep.lua", kSetup + "function Update() error('step fails') end", true, "step fails"},
+    };
+    for (const TCase& c : cases) {
+        AddFile(c.file, c.text);
+        const int before = log.Count("\n");
+        const int loggedBefore = log.Count(c.logged);
+        TLuaParticleSystem system;
+        EXPECT_EQ(system.Load(c.file), c.loads) << c.file;
+        for (int frame = 0; frame < 50; ++frame)
+            system.Update(20);
+        EXPECT_TRUE(system.HasFailed()) << c.file;
+        EXPECT_EQ(system.LiveCount(), 0) << c.file;
+        EXPECT_FALSE(system.Draw(0, 0)) << c.file;
+        EXPECT_EQ(log.Count("\n") - before, 1) << c.file << ": " << log.Text();
+        EXPECT_EQ(log.Count(c.file), 1) << c.file << ": " << log.Text();
+        EXPECT_EQ(log.Count(c.logged) - loggedBefore, 1) << c.file << ": " << log.Text();
+    }
+    // A description within the limits is not touched by them.
+    TLuaParticleSystem fine;
+    AddFile("fx/hostile/fine.lua", "a = Allocate(245); " + kSetup);
+    EXPECT_TRUE(fine.Load("fx/hostile/fine.lua"));
+    EXPECT_EQ(fine.Stride(), 255);
+    EXPECT_EQ(fine.LiveCount(), 3);
+    fine.Update(20);
+    EXPECT_FALSE(fine.HasFailed());
+    SetDataScriptLimits(kDefaultDataInstructionBudget, kDefaultDataMemoryCap);
+}
+
 TEST_F(ParticleFixture, Draw_WithNothingAlive_AnswersFalseAndDrawsNothing) {
     TNullDisplay display;
     TRenderer renderer(display);

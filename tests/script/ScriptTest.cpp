@@ -225,3 +225,77 @@ TEST_F(TScriptFixture, GlobalAccessors) {
     script->SetGlobalText("gSet", "x");
     EXPECT_EQ(script->GetGlobalText("gSet"), "x");
 }
+
+// No script reaches native code: screen scripts keep "require" for Lua files only; data scripts have no
+// package, io or os at all, and their "require" reads Lua files through the same search list.
+TEST_F(TScriptFixture, NoStateLoadsNativeCode) {
+    AddFile("scripts/lib/helper.lua", "return { name = 'helper' }");
+    auto data = std::make_shared<TScript>(TScriptKind::kData, "anim/hostile.xml");
+    struct Case {
+        TScript* state;
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {script.get(), "package.loadlib", "nil"},
+        {script.get(), "package.cpath", "nil"},
+        {script.get(), "#package.loaders", "2"},
+        {script.get(), "select(2, pcall(require, 'libc')):match('no engine file') ~= nil", "true"},
+        {script.get(), "require('lib.helper').name", "helper"},
+        {script.get(), "io", "nil"},
+        {script.get(), "os", "nil"},
+        {data.get(), "package", "nil"},
+        {data.get(), "io", "nil"},
+        {data.get(), "os", "nil"},
+        {data.get(), "newproxy", "nil"},
+        {data.get(), "select(2, pcall(require, 'libc')):match(\"module 'libc' not found\") ~= nil", "true"},
+        {data.get(), "require('scripts/lib/helper.lua').name", "helper"},
+        {data.get(), "require('scripts/lib/helper.lua') == require('scripts/lib/helper.lua')", "true"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.state->DoLuaString(std::string("result = tostring(") + c.expression + ")")) << c.expression;
+        EXPECT_EQ(c.state->GetGlobalText("result"), c.expected) << c.expression;
+    }
+    // The loader of a system library is out of reach even through what is left.
+    EXPECT_FALSE(script->DoLuaString("package.loadlib('/usr/lib/x86_64-linux-gnu/libc.so.6', 'abort')()"));
+    EXPECT_FALSE(data->DoLuaString("package.loadlib('/usr/lib/x86_64-linux-gnu/libc.so.6', 'abort')()"));
+}
+
+// A data script that loops for ever or grows without end fails its call with one line naming its file; the
+// state goes on working, and screen scripts have neither limit.
+TEST_F(TScriptFixture, DataScriptsRunUnderABudgetAndAMemoryCap) {
+    SetDataScriptLimits(200000, 512u << 10);
+    auto data = std::make_shared<TScript>(TScriptKind::kData, "particles/hostile.lua");
+    ASSERT_TRUE(data->DoLuaString(R"(
+        function Spin() while true do end end
+        function Caught() while true do pcall(function() while true do end end) end end
+        function Bomb() local s = "x" while true do s = s .. s end end
+        function Table() local t = {} local i = 0 while true do i = i + 1 t[i] = {i} end end
+        function Fine() local n = 0 for i = 1, 10000 do n = n + i end return n end
+        function Grow() coroutine.wrap(function() while true do end end)() end
+    )",
+                                  "@particles/hostile.lua"));
+    const char* kInstructions = "particles/hostile.lua: more than 200000 instructions in one call";
+    const char* kMemory = "particles/hostile.lua: more than 524288 bytes of script memory";
+    struct Case {
+        const char* call;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Spin()", kInstructions}, {"Caught()", kInstructions}, {"Bomb()", kMemory},
+        {"Table()", kMemory},      {"Grow()", kInstructions},
+    };
+    for (const Case& c : cases) {
+        const size_t before = Log().size();
+        EXPECT_FALSE(data->DoLuaString(c.call)) << c.call;
+        const std::string added = Log().substr(before);
+        EXPECT_NE(added.find(c.logged), std::string::npos) << c.call << ": " << added;
+        // The state still works, with a fresh budget.
+        ASSERT_TRUE(data->DoLuaString("fine = Fine()")) << c.call;
+        EXPECT_EQ(data->GetGlobalText("fine"), "50005000");
+    }
+    // A screen script may run long and grow large.
+    ASSERT_TRUE(script->DoLuaString("n = 0 for i = 1, 1000000 do n = n + 1 end s = string.rep('x', 8 * 1024 * 1024)"));
+    EXPECT_EQ(script->GetGlobalText("n"), "1000000");
+    SetDataScriptLimits(kDefaultDataInstructionBudget, kDefaultDataMemoryCap);
+}

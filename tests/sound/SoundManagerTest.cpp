@@ -51,24 +51,53 @@ TEST_F(SoundManager, GroupOptionAndDefaultGroupGiveTwoCacheEntries) {
     EXPECT_TRUE(AssetCast<TSound>(std::shared_ptr<TAsset>(music)) != nullptr);
 }
 
-TEST_F(SoundManager, LoadFailuresLogAndAnswerEmpty) {
+// Each damaged sound file logs one line that names it; a file cut short still plays as far as it goes.
+TEST_F(SoundManager, LoadFailuresLogOneLineNamingTheFile) {
+    const std::string tone = filetest::ReadBytes(std::string(SKERRY_TEST_FIXTURES) + "/sound/tone440_1500ms.ogg");
     mSandbox.Write("assets/broken.ogg", "this is not an Ogg stream at all");
     mSandbox.Write("assets/tone.wav", "RIFF");
+    mSandbox.Write("assets/half.ogg", tone.substr(0, tone.size() - 100)); // The last page cut
+    mSandbox.Write("assets/whole.ogg", tone);
     struct Case {
         std::string name, logged;
-    } cases[] = {{"::assets/missing.ogg", "OGG file not found: ::assets/missing.ogg"},
-                 {"::assets/broken.ogg", "OGG file could not be opened"},
-                 {"::assets/tone.wav", ""}};
+        bool loads;
+    } cases[] = {{"::assets/missing.ogg", "OGG file not found: ::assets/missing.ogg", false},
+                 {"::assets/broken.ogg", "OGG file could not be opened: ::assets/broken.ogg", false},
+                 {"::assets/tone.wav", "", false},
+                 {"::assets/half.ogg", "OGG file ::assets/half.ogg is cut short or damaged at its end", true},
+                 {"::assets/whole.ogg", "", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string before = mSandbox.LogText();
-        EXPECT_EQ(TSoundManager::GetSound(c.name), nullptr);
+        EXPECT_EQ(TSoundManager::GetSound(c.name) != nullptr, c.loads);
         std::string added = mSandbox.LogText().substr(before.size());
-        if (c.logged.empty())
+        if (c.logged.empty()) {
             EXPECT_EQ(added, "");
-        else
+        } else {
+            EXPECT_EQ(Count(added, "\n"), 1u) << added;
             EXPECT_EQ(Count(added, c.logged), 1u) << added;
+        }
     }
+    // Streamed, a cut file is told the same way.
+    std::string before = mSandbox.LogText();
+    EXPECT_TRUE(TSoundManager::GetSound("::assets/half.ogg", true));
+    EXPECT_EQ(Count(mSandbox.LogText().substr(before.size()), "::assets/half.ogg is cut short"), 1u);
+}
+
+// Two names that share their first 1 199 characters are two sounds.
+TEST_F(SoundManager, LongNamesThatShareTheirStartAreTwoSounds) {
+    const std::string tone = filetest::ReadBytes(std::string(SKERRY_TEST_FIXTURES) + "/sound/tone440_1500ms.ogg");
+    const std::string folder = "assets/" + std::string(200, 'd') + "/" + std::string(200, 'd') + "/" +
+                               std::string(200, 'd') + "/" + std::string(200, 'd') + "/" + std::string(200, 'd') + "/" +
+                               std::string(200, 'd') + "/";
+    ASSERT_GT(folder.size(), 1199u);
+    mSandbox.Write(folder + "a.ogg", tone);
+    mSandbox.Write(folder + "b.ogg", tone.substr(0, tone.size() - 100));
+    auto a = TSoundManager::GetSound("::" + folder + "a.ogg");
+    auto b = TSoundManager::GetSound("::" + folder + "b.ogg");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(b->FileName(), "::" + folder + "b.ogg");
 }
 
 TEST_F(SoundManager, ShortSoundIsDecodedWholeAndPlaysOnceAtItsLevel) {

@@ -191,6 +191,33 @@ TEST_F(AnimatedSprites, PlayEndsThePreviousTask_ErrorsAreLoggedAndStopTheTask) {
     EXPECT_FALSE(sprite->IsPlaying(0));
 }
 
+// An animation script that loops for ever, grows without end or reaches for native code fails with one line
+// naming its file; the sprite keeps its frame and the program goes on.
+TEST_F(AnimatedSprites, HostileScriptsFailWithOneLineNamingTheirFile) {
+    SetDataScriptLimits(200000, 1u << 20);
+    WriteAnimation("hostile", 2,
+                   "function Spin() SetCurrentFrame(1); while true do end end "
+                   "function Bomb() local s = 'x' while true do s = s .. s end end "
+                   "function Native() package.loadlib('/usr/lib/x86_64-linux-gnu/libc.so.6', 'abort')() end "
+                   "function Files() io.open('/etc/passwd') end "
+                   "function Shell() os.execute('true') end");
+    auto sprite = Make("hostile");
+    const char* functions[] = {"Spin", "Bomb", "Native", "Files", "Shell"};
+    for (const char* function : functions) {
+        const int before = log.Count("\n");
+        const int named = log.Count("anim/hostile.xml");
+        sprite->Play(function);
+        Step(10);
+        EXPECT_FALSE(sprite->IsPlaying(0)) << function;
+        EXPECT_EQ(log.Count("\n") - before, 1) << function << ": " << log.Text();
+        EXPECT_EQ(log.Count("anim/hostile.xml") - named, 1) << function << ": " << log.Text();
+    }
+    EXPECT_EQ(log.Count("more than 200000 instructions"), 1);
+    EXPECT_EQ(log.Count("more than 1048576 bytes of script memory"), 1);
+    EXPECT_EQ(sprite->GetCurrentFrame(), 1);
+    SetDataScriptLimits(kDefaultDataInstructionBudget, kDefaultDataMemoryCap);
+}
+
 TEST_F(AnimatedSprites, SpriteThatRemovesItselfLivesUntilItsStepEnds) {
     WriteAnimation("leave", 3, "function DoAnim() pause(10); RemoveSprite(); SetCurrentFrame(2); pause(10); end");
     auto parent = Make("");

@@ -205,6 +205,12 @@ bool TPrefs::Deserialize(const std::string& bytes) {
 }
 
 void TPrefs::Load() {
+    // A save killed before its rename leaves its temporary file beside the store; the next start removes it.
+    if (mSaveEnabled) {
+        const std::string path = DiskPathForSave(mName);
+        if (!path.empty())
+            RemoveStaleTemporaries(path);
+    }
     std::string bytes;
     if (!ReadWholeFile(mName, kFileReadBinary, bytes)) {
         // A user-folder name only opens when the file is writable too; a read-only file is still the player's

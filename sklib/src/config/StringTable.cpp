@@ -88,13 +88,20 @@ bool TStringTable::LoadStrings(const std::string& file) {
 }
 
 bool TStringTable::AddStrings(const std::string& file) {
-    std::string data;
-    if (!ReadWholeFile(file, kFileReadBinary, data))
-        return false; // A missing file adds nothing, silently
+    std::string data, fault;
+    if (!ReadWholeFile(file, kFileReadBinary, data, kMaxFileSize, fault)) {
+        // A missing file adds nothing, silently.
+        if (fault != "cannot be opened")
+            Log("ERROR: String file %s %s; it is not read", file.c_str(), fault.c_str());
+        return false;
+    }
     std::string plain;
     if (!InflateZxml(data, plain, file))
         return false;
-    AddStringsFromData(plain);
+    const TRowCount rows = AddStringsFromData(plain);
+    if (rows.strings == 0 || rows.unreadable > 0 || rows.cutShort)
+        Log("ERROR: String file %s is damaged (%d strings read, %d rows unreadable%s)", file.c_str(), rows.strings,
+            rows.unreadable, rows.cutShort ? ", cut short inside a row" : "");
     return true;
 }
 
@@ -129,7 +136,8 @@ std::vector<std::string> TStringTable::StringFilesIn(const std::string& folder) 
     return names;
 }
 
-void TStringTable::AddStringsFromData(const std::string& data) {
+TStringTable::TRowCount TStringTable::AddStringsFromData(const std::string& data) {
+    TRowCount count;
     size_t row = data.find("<Row");
     while (row != std::string::npos) {
         size_t next = data.find("<Row", row + 4);
@@ -140,9 +148,15 @@ void TStringTable::AddStringsFromData(const std::string& data) {
             if (!DataContent(text, at, value))
                 value.clear();
             mStrings[label] = value;
+            ++count.strings;
+        } else {
+            ++count.unreadable;
         }
+        if (next == std::string::npos && text.find("</Row>") == std::string::npos)
+            count.cutShort = true;
         row = next;
     }
+    return count;
 }
 
 bool TStringTable::Find(const std::string& label, std::string& text) const {

@@ -12,15 +12,24 @@ public:
 
     // Clears the table, then adds the file (a logical file name). False when the file cannot be read.
     bool LoadStrings(const std::string& file);
-    // Adds or replaces the entries of one file (a logical file name; plain or "ZXML"-compressed).
+    // Adds or replaces the entries of one file (a logical file name; plain or "ZXML"-compressed). A file larger
+    // than kMaxFileSize is refused; a damaged one (no strings, rows that cannot be read, cut short inside a row)
+    // adds what it can and logs one line naming it.
     bool AddStrings(const std::string& file);
+    static constexpr size_t kMaxFileSize = 16u << 20;
     // Start-up: "strings.xml" (clearing), then every "string*.xml" of the user folder and then of the common
     // folder, each folder's files in name order.
     void LoadStartupFiles();
     // The names of the files "string*.xml" (any case) directly in a disk folder, sorted without regard to case.
     static std::vector<std::string> StringFilesIn(const std::string& folder);
+    // What reading a file's rows found.
+    struct TRowCount {
+        int strings = 0;       // Rows that gave a label
+        int unreadable = 0;    // Rows without a label
+        bool cutShort = false; // The last row never closes
+    };
     // Adds the rows of a file's contents.
-    void AddStringsFromData(const std::string& data);
+    TRowCount AddStringsFromData(const std::string& data);
 
     void Set(const std::string& label, const std::string& text) { mStrings[label] = text; }
     void Clear() { mStrings.clear(); }

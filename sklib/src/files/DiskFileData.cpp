@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 // The C library's mode text; text and binary are the same on this system.
 const char* ModeText(int mode) {
@@ -20,6 +22,10 @@ TDiskFileData::~TDiskFileData() {
 bool TDiskFileData::Open(const char* locator, int mode) {
     Close();
     mode = NormalizeFileMode(mode);
+    // Only regular files are read: a device never ends (/dev/zero), a pipe may wait for ever for a writer.
+    struct stat info {};
+    if (mode <= kFileReadText && stat(locator, &info) == 0 && !S_ISREG(info.st_mode))
+        return false;
     mFile = std::fopen(locator, ModeText(mode));
     mTextRead = mode == kFileReadText;
     mLastByte = -1;

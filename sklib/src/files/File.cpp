@@ -120,3 +120,27 @@ bool ReadWholeFile(const std::string& name, int mode, std::string& text) {
         text.append(chunk, got);
     return true;
 }
+
+bool ReadWholeFile(const std::string& name, int mode, std::string& text, size_t maxBytes, std::string& fault) {
+    text.clear();
+    TFile file;
+    if (!file.Open(name, mode)) {
+        fault = "cannot be opened";
+        return false;
+    }
+    const long length = file.Length();
+    if (length > 0 && static_cast<unsigned long>(length) > maxBytes) {
+        fault = "is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    // Read in chunks up to one byte past the limit: a file that grows as it is read is caught too.
+    char chunk[4096];
+    for (size_t got; text.size() <= maxBytes && (got = file.Read(chunk, sizeof chunk)) > 0;)
+        text.append(chunk, got);
+    if (text.size() > maxBytes) {
+        text.clear();
+        fault = "is larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    return true;
+}

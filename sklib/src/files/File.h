@@ -46,3 +46,6 @@ private:
 std::unique_ptr<TFile> OpenFile(const std::string& name, int mode);
 // Reads the whole file in the mode into the text; false (text emptied) when it cannot be opened.
 bool ReadWholeFile(const std::string& name, int mode, std::string& text);
+// Reads the whole file when it holds at most maxBytes; false (text emptied) with the fault in words ("cannot be
+// opened", "is larger than N bytes") otherwise. Never reads more than maxBytes + 1 bytes.
+bool ReadWholeFile(const std::string& name, int mode, std::string& text, size_t maxBytes, std::string& fault);

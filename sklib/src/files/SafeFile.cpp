@@ -4,6 +4,7 @@
 #include "base/Log.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,21 @@
 namespace {
 
 std::atomic<bool> gFailForTesting{false};
+
+// About the moment the process started: files last written before it are left-overs of an earlier run.
+const std::filesystem::file_time_type kProcessStart = std::filesystem::file_time_type::clock::now();
+
+// The temporary name mkostemp makes from "name.XXXXXX": the name, a dot and six letters or digits.
+bool IsTemporaryOf(const std::string& entry, const std::string& name) {
+    constexpr size_t kSuffix = 6;
+    if (entry.size() != name.size() + 1 + kSuffix || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    for (size_t i = name.size() + 1; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
 
 // The permission bits `mode` narrowed by the umask (read without changing it for long).
 mode_t Narrowed(unsigned mode) {
@@ -91,4 +107,31 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsi
 
 void SetAtomicWritesFailForTesting(bool fail) {
     gFailForTesting = fail;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    return RemoveStaleTemporaries(path, kProcessStart);
+}
+
+int RemoveStaleTemporaries(const std::string& path, std::filesystem::file_time_type cutoff) {
+    const std::filesystem::path target(path);
+    const std::string name = target.filename().string();
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(folder, ec);
+    if (ec || name.empty())
+        return 0;
+    int removed = 0;
+    for (const auto& entry : entries) {
+        if (!IsTemporaryOf(entry.path().filename().string(), name) || !entry.is_regular_file(ec))
+            continue;
+        const auto written = entry.last_write_time(ec);
+        if (ec || written >= cutoff)
+            continue;
+        if (std::filesystem::remove(entry.path(), ec)) {
+            Log("Removed %s, left over by a save of %s that did not finish", entry.path().c_str(), path.c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }

@@ -127,7 +127,9 @@ private:
             --mLine;
     }
 
-    // One UTF-8 sequence, read whole so that it can be pushed back whole: 0 bytes at the end of input.
+    // One UTF-8 sequence, read whole so that it can be pushed back whole: 0 bytes at the end of input. Only
+    // continuation bytes join a lead byte, so a stray lead byte (a Latin-1 letter) never swallows the quote,
+    // space or "<" after it.
     int ReadSequence(uint8_t sequence[4]) {
         int c = Get();
         if (c < 0)
@@ -139,6 +141,10 @@ private:
             int next = Get();
             if (next < 0)
                 break;
+            if ((next & 0xC0) != 0x80) {
+                Unget(next);
+                break;
+            }
             sequence[count] = static_cast<uint8_t>(next);
         }
         return count;
@@ -305,7 +311,8 @@ private:
             NextToken(true);
             if (AtEnd())
                 return closing ? TTag::kClosing : TTag::kChildless;
-            const bool syntax = !mEscaped;
+            // A quoted value or one that begins with an entity is never markup: s=">" is a value, not the end.
+            const bool syntax = !mEscaped && !mQuoted;
             if (syntax && mToken == ">") {
                 if (closing)
                     return TTag::kClosing;
@@ -359,10 +366,11 @@ private:
 };
 
 // Control bytes go out as numeric references and the five special characters as named entities; every other
-// byte (UTF-8 text included) as itself, so a text reads back byte for byte.
-void Encode(std::string& out, const std::string& text) {
+// byte (UTF-8 text included) as itself. With spaced, white space and "=" go out as references too, for texts
+// whose spacing the reader would otherwise collapse or split.
+void Encode(std::string& out, const std::string& text, bool spaced = false) {
     for (unsigned char c : text) {
-        if (c < 32) {
+        if (c < 32 || (spaced && (c == ' ' || c == '='))) {
             char reference[8];
             std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
             out += reference;
@@ -377,6 +385,53 @@ void Encode(std::string& out, const std::string& text) {
         else
             out.push_back(static_cast<char>(c));
     }
+}
+
+// True when the reader gives back the text as it stands from its plain encoding: words apart by single spaces,
+// no other white space and no "=" (which the reader takes as a word of its own).
+bool ReadsBackPlain(const std::string& text) {
+    if (text.empty())
+        return true;
+    if (text.front() == ' ' || text.back() == ' ')
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '=' || (IsSpace(static_cast<unsigned char>(c)) && c != ' ') || (c == ' ' && text[i + 1] == ' '))
+            return false;
+    }
+    return true;
+}
+
+// True when a character data section keeps the text byte for byte: no "]]>" to end it early, no carriage return
+// (files drop them on reading) and no control byte but tab and line feed.
+bool FitsCharacterData(const std::string& text) {
+    if (text.find("]]>") != std::string::npos)
+        return false;
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t' && c != '\n'; });
+}
+
+// Writes an element's text so that it reads back byte for byte: plain when the reader would keep it, otherwise
+// as character data (a script kept readable, runs of spaces and line breaks as they are), otherwise with its
+// white space as references.
+void WriteText(std::string& out, const std::string& text) {
+    if (ReadsBackPlain(text))
+        Encode(out, text);
+    else if (FitsCharacterData(text))
+        out += "<![CDATA[" + text + "]]>";
+    else
+        Encode(out, text, true);
+}
+
+// Writes an attribute's value: a quoted value keeps every byte between its quotes; an unquoted one is one word,
+// so its white space and "=" go out as references, and an empty one is written quoted (else it would be lost).
+void WriteValue(std::string& out, const TXmlAttribute& attribute) {
+    const bool quoted = attribute.quoted || attribute.value.empty();
+    if (quoted)
+        out += '"';
+    Encode(out, attribute.value, !quoted);
+    if (quoted)
+        out += '"';
 }
 
 // Writes the opening tag with its attributes, then (unless the element is childless by nature) its text.
@@ -395,22 +450,19 @@ void WriteOpening(std::string& out, const TXmlNode& node, size_t indent) {
     for (const TXmlAttribute& attribute : node.Attributes()) {
         out += '\n';
         out.append(indent + 4, ' ');
-        Encode(out, attribute.name);
+        Encode(out, attribute.name, true);
         out += '=';
-        if (attribute.quoted)
-            out += '"';
-        Encode(out, attribute.value);
-        if (attribute.quoted)
-            out += '"';
+        WriteValue(out, attribute);
     }
     if (!node.Attributes().empty())
         out += '\n';
-    out += ">\n";
+    // A processing instruction closes with "?>", which reads back as the same childless element.
+    out += TXmlNode::IsInstructionName(node.GetName()) ? "?>\n" : ">\n";
     if (TXmlNode::IsSpecialName(node.GetName()))
         return;
     if (!node.GetText().empty()) {
         out.append(indent, ' ');
-        Encode(out, node.GetText());
+        WriteText(out, node.GetText());
         out += '\n';
     }
 }
@@ -641,6 +693,10 @@ bool TXmlNode::IsCommentName(const std::string& name) {
     return name.compare(0, 3, "!--") == 0;
 }
 
+bool TXmlNode::IsInstructionName(const std::string& name) {
+    return !name.empty() && name[0] == '?';
+}
+
 bool TXmlNode::IsSpecialName(const std::string& name) {
-    return name == "?xml" || name == "!DOCTYPE" || name.compare(0, 3, "!--") == 0;
+    return IsInstructionName(name) || name == "!DOCTYPE" || IsCommentName(name);
 }

@@ -6,8 +6,11 @@
 // in text are text, and character data ("<![CDATA[...]]>") is added as it stands. Five named entities (&amp;
 // &lt; &gt; &quot; &apos;) and character references (&#8212; &#x41;, as UTF-8) are decoded; a token that begins
 // with an entity is never syntax ("&lt;" is a "<" character). Attribute values may be in double or single
-// quotes. Declarations ("?xml", "!DOCTYPE", its internal subset skipped whole) and comments (the element "!--"
-// holding the comment's text, which ends only at "-->") become childless elements. A document may be stored
+// quotes; a quoted value is never markup (s=">" does not end its tag). Declarations and processing instructions
+// ("?xml", "?target", "!DOCTYPE" with its internal subset skipped whole) and comments (the element "!--" holding
+// the comment's text, which ends only at "-->") become childless elements. The writer gives back what the reader
+// read: a text whose spacing the reader would change (runs of spaces, line breaks, "=") is written as character
+// data, or with references when it cannot be. A document may be stored
 // zlib-compressed behind a 12-byte "ZXML" header (magic, compressed length, plain length).
 #pragma once
 
@@ -81,8 +84,11 @@ public:
     TXmlNode* GetChild(size_t index) const { return index < mChildren.size() ? mChildren[index].get() : nullptr; }
     const std::vector<TXmlAttribute>& Attributes() const { return mAttributes; }
 
-    // True for names the reader keeps childless: "?xml", "!DOCTYPE" and comments ("!--...").
+    // True for names the reader keeps childless: processing instructions ("?xml", "?target"), "!DOCTYPE" and
+    // comments ("!--...").
     static bool IsSpecialName(const std::string& name);
+    // True for processing instructions, the declaration "?xml" among them.
+    static bool IsInstructionName(const std::string& name);
     // True for comments ("!--...").
     static bool IsCommentName(const std::string& name);
 

@@ -48,8 +48,10 @@ void TLuaParticleSystem::Reset() {
     mParticleBuffer.reset();
     mStride = 0;
     mAccumulator = 0.0f;
+    mFailed = false;
 
-    mScript = std::make_shared<TScript>();
+    // Particle descriptions are data: a budget per call, a memory cap, no package, io or os.
+    mScript = std::make_shared<TScript>(TScriptKind::kData, mFileName.empty() ? "(particle text)" : mFileName);
     mFactories.clear();
     for (const TParticleFunctionName& entry : ParticleFunctionNames())
         mFactories[entry.name] = entry.factory;
@@ -66,6 +68,8 @@ bool TLuaParticleSystem::Load(const std::string& name) {
         Log("ERROR: Particle description %s not found", name.c_str());
         return false;
     }
+    mFileName = name;
+    mScript->SetDataName(name);
     size_t slash = name.find_last_of('/');
     mBaseFolder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     // "require" in a description goes through the script host's search list: beside the description first,
@@ -77,8 +81,10 @@ bool TLuaParticleSystem::Load(const std::string& name) {
         Log("ERROR: Particle description %s does not compile: %s", name.c_str(), error.c_str());
         return false;
     }
-    if (!RunParticleChunk(*mScript, mScriptCode->Chunk(), name))
+    if (!RunParticleChunk(*mScript, mScriptCode->Chunk(), name) || mFailed) {
+        Drop();
         return false;
+    }
     mDone = false;
     return true;
 }
@@ -89,6 +95,10 @@ int TLuaParticleSystem::LiveCount() const {
 
 int TLuaParticleSystem::Allocate(int n) {
     int base = mStride;
+    if (n < 0 || mStride + n > kMaxStride) {
+        mFailed = true;
+        return -1;
+    }
     mStride = static_cast<uint8_t>(mStride + n);
     mMemberSizes.push_back(static_cast<uint8_t>(n));
     mMemberOffsets.push_back(static_cast<uint16_t>(base));
@@ -173,8 +183,20 @@ void TLuaParticleSystem::CreateParticles(double count) {
     }
 }
 
+void TLuaParticleSystem::Drop() {
+    mFailed = true;
+    mCollection->Clear();
+    mParticleBuffer.reset();
+}
+
 void TLuaParticleSystem::Update(uint32_t ms) {
-    CallParticleUpdate(*mScript, ms / 1000.0);
+    if (mFailed)
+        return;
+    // An effect whose step fails is dropped: its error was logged once, naming its file.
+    if (!CallParticleUpdate(*mScript, ms / 1000.0)) {
+        Drop();
+        return;
+    }
     const int count = mCollection->LiveCount();
     if (count == 0)
         return;

@@ -47,6 +47,10 @@ public:
     float AlphaFactor() const { return mAlphaFactor; }
     void SetAlphaFactor(float factor) { mAlphaFactor = factor; }
     bool IsDone() const { return mDone; }
+    // A step or the description failed (logged once): the effect is dropped and does nothing more.
+    bool HasFailed() const { return mFailed; }
+    // The most floats one particle may hold.
+    static constexpr int kMaxStride = 255;
     float CreationAccumulator() const { return mAccumulator; }
     int Stride() const { return mStride; }
     const std::vector<uint8_t>& MemberSizes() const { return mMemberSizes; }
@@ -55,7 +59,8 @@ public:
     const std::string& BaseFolder() const { return mBaseFolder; }
 
     // The script functions (LuaParticleSystemScript.cpp binds them).
-    // A new member of n floats at the current stride: answers its base.
+    // A new member of n floats at the current stride: answers its base, or -1 (and the description fails)
+    // when a particle would hold more than kMaxStride floats.
     int Allocate(int n);
     void SetNumParticles(int n);
     void CreateParticles(double count);
@@ -72,6 +77,8 @@ public:
 private:
     // Empties everything, makes a new script state, fills the operations and runs the particle library.
     void Reset();
+    // Stops the effect for good after a failure.
+    void Drop();
     // Runs a stream over n particles (at most a block) with the compiled program, or one by one with the
     // interpreter when the stream needs it.
     void RunStream(const TParticleStream& stream, TParticleProgram& program, const uint32_t* slots, int n,
@@ -96,5 +103,7 @@ private:
     TParticleProgram mAnimProgram;
     float mAlphaFactor = 1.0f;
     bool mDone = false;
+    bool mFailed = false;
+    std::string mFileName;
     float mAccumulator = 0.0f;
 };

@@ -161,6 +161,9 @@ int Allocate(lua_State* L) {
     TLuaParticleSystem& system = SystemOf(L);
     int n = static_cast<int>(luaL_optinteger(L, 1, 0));
     int base = system.Allocate(n);
+    if (base < 0)
+        return luaL_error(L, "Allocate(%d): a particle of more than %d floats is refused", n,
+                          TLuaParticleSystem::kMaxStride);
     auto* word = static_cast<uint32_t*>(lua_newuserdata(L, sizeof(uint32_t)));
     *word = (static_cast<uint32_t>(base) & 0xffffu) | (static_cast<uint32_t>(n & 0xffff) << 16);
     lua_getfield(L, LUA_REGISTRYINDEX, kMemberMetatableKey);
@@ -219,17 +222,18 @@ void OpenParticleScript(TLuaParticleSystem& system, TScript& script) {
     RunParticleChunk(script, std::string(ParticleLibrarySource()), "particles.lua");
 }
 
-void CallParticleUpdate(TScript& script, double seconds) {
+bool CallParticleUpdate(TScript& script, double seconds) {
     lua_State* L = script.GetState();
     const int top = lua_gettop(L);
     lua_getglobal(L, "Update");
     if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);
-        return;
+        return true;
     }
     lua_pushnumber(L, seconds);
-    script.RunFunction(1, 0);
+    const int code = script.RunFunction(1, 0);
     lua_settop(L, top);
+    return code == 0;
 }
 
 bool RunParticleChunk(TScript& script, const std::string& chunk, const std::string& name) {
@@ -240,11 +244,8 @@ bool RunParticleChunk(TScript& script, const std::string& chunk, const std::stri
         lua_settop(L, top);
         return false;
     }
+    // A failure was logged by the script host, naming the file.
     int code = script.RunFunction(0, 0);
     lua_settop(L, top);
-    if (code != 0) {
-        Log("Failed to run script %s: %d", name.c_str(), code);
-        return false;
-    }
-    return true;
+    return code == 0;
 }

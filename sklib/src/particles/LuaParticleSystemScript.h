@@ -10,7 +10,7 @@ class TScript;
 // Registers the engine's particle functions and operation constructors in the system's state, creates
 // "ParticleMemberMT" and runs the particle library.
 void OpenParticleScript(TLuaParticleSystem& system, TScript& script);
-// Calls the script's global Update with the step in seconds.
-void CallParticleUpdate(TScript& script, double seconds);
+// Calls the script's global Update with the step in seconds; false when it fails (the error is logged).
+bool CallParticleUpdate(TScript& script, double seconds);
 // Runs a loaded script file (its compiled chunk) in the state; false when it does not load.
 bool RunParticleChunk(TScript& script, const std::string& chunk, const std::string& name);

@@ -13,9 +13,70 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
+// The limits and the bookkeeping of one data state; the allocator's user data.
+struct TDataLimits {
+    std::string name;     // The data file the state runs
+    size_t used = 0;      // Bytes the state holds
+    size_t cap = 0;       // Bytes it may hold while a call runs
+    long long budget = 0; // Instructions in one call
+    long long left = 0;   // Instructions left in this call
+    int depth = 0;        // Calls from the engine in progress
+    bool memoryRefused = false;
+};
+
 namespace {
+
+// Instructions between two looks at the budget.
+constexpr int kHookStep = 1000;
+
+long long gDataInstructionBudget = kDefaultDataInstructionBudget;
+size_t gDataMemoryCap = kDefaultDataMemoryCap;
+
+// The allocator of data states: it counts the bytes, and refuses to grow past the cap while a call runs (outside
+// calls the engine's own pushes never fail, since Lua would abort the program on an error there).
+void* LimitedAlloc(void* ud, void* block, size_t oldSize, size_t newSize) {
+    auto* limits = static_cast<TDataLimits*>(ud);
+    if (newSize == 0) {
+        std::free(block);
+        limits->used -= std::min(limits->used, oldSize);
+        return nullptr;
+    }
+    if (limits->depth > 0 && newSize > oldSize &&
+        limits->used - std::min(limits->used, oldSize) + newSize > limits->cap) {
+        limits->memoryRefused = true;
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown)
+        limits->used = limits->used - std::min(limits->used, oldSize) + newSize;
+    return grown;
+}
+
+TDataLimits* LimitsOf(lua_State* L) {
+    void* ud = nullptr;
+    return lua_getallocf(L, &ud) == LimitedAlloc ? static_cast<TDataLimits*>(ud) : nullptr;
+}
+
+// The count hook of data states. Past the budget it stops the call; from then on it looks after every
+// instruction, so that a script catching the error with pcall cannot run on.
+void BudgetHook(lua_State* L, lua_Debug*) {
+    TDataLimits* limits = LimitsOf(L);
+    if (!limits || limits->depth == 0)
+        return;
+    limits->left -= lua_gethookcount(L);
+    if (limits->left > 0) {
+        if (lua_gethookcount(L) != kHookStep)
+            lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStep);
+        return;
+    }
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
+    lua_pushfstring(L, "%s: more than %d instructions in one call; the call is stopped", limits->name.c_str(),
+                    static_cast<int>(std::min<long long>(limits->budget, 2'000'000'000)));
+    lua_error(L);
+}
 
 // Which script runs a state, a thread or a coroutine.
 std::unordered_map<lua_State*, TScript*>& Scripts() {
@@ -60,8 +121,13 @@ int DebugOut(lua_State* L) {
     return 0;
 }
 
-// Error handler of protected calls: hands the message to "_ALERT" and passes it on.
+// Error handler of protected calls: hands the message (naming a data state's file) to "_ALERT" and passes it on.
 int ErrorHandler(lua_State* L) {
+    if (LimitsOf(L)) {
+        const std::string text = ScriptErrorText(L, 1);
+        lua_settop(L, 0);
+        lua_pushstring(L, text.c_str());
+    }
     lua_getglobal(L, "_ALERT");
     if (lua_isfunction(L, -1)) {
         lua_pushvalue(L, 1);
@@ -131,6 +197,66 @@ int FileLayerSearcher(lua_State* L) {
     return 1;
 }
 
+// An error outside every protected call: Lua ends the program after this.
+int Panic(lua_State* L) {
+    Log("Lua panic: %s", lua_tostring(L, -1) ? lua_tostring(L, -1) : "(error object is not a string)");
+    return 0;
+}
+
+// "require" of data states: Lua files through the search list, each run once (kept in the registry).
+int DataRequire(lua_State* L) {
+    const std::string name = ToEngineText(L, 1);
+    lua_settop(L, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, "_DATA_LOADED");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, "_DATA_LOADED");
+    }
+    lua_getfield(L, 2, name.c_str());
+    if (!lua_isnil(L, -1))
+        return 1;
+    lua_pop(L, 1);
+    std::string tried;
+    for (const std::string& candidate : ScriptSearchList(L, name)) {
+        if (!FileExists(candidate)) {
+            tried += "\n\tno engine file '" + candidate + "'";
+            continue;
+        }
+        std::string error;
+        if (!LoadScriptFile(L, candidate, error))
+            return luaL_error(L, "%s", error.c_str());
+        lua_pushstring(L, name.c_str());
+        lua_call(L, 1, 1);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushboolean(L, 1);
+        }
+        lua_pushvalue(L, -1);
+        lua_setfield(L, 2, name.c_str());
+        return 1;
+    }
+    return luaL_error(L, "module '%s' not found:%s", name.c_str(), tried.c_str());
+}
+
+// A data state: the base, table, string and math libraries, "require" for Lua files, and the count hook.
+void OpenDataLibraries(lua_State* L) {
+    const lua_CFunction libraries[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math};
+    for (lua_CFunction open : libraries) {
+        lua_pushcfunction(L, open);
+        lua_call(L, 0, 0);
+    }
+    lua_register(L, "dofile", DoFileFunction);
+    lua_register(L, "loadfile", LoadFileFunction);
+    lua_register(L, "require", DataRequire);
+    // A userdata with a finaliser would run script code where no call can stop it.
+    lua_pushnil(L);
+    lua_setglobal(L, "newproxy");
+    OpenWideStrings(L);
+    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStep);
+}
+
 void OpenLibraries(lua_State* L) {
     const lua_CFunction libraries[] = {luaopen_base, luaopen_package, luaopen_table, luaopen_string, luaopen_math};
     for (lua_CFunction open : libraries) {
@@ -143,6 +269,11 @@ void OpenLibraries(lua_State* L) {
     lua_getglobal(L, "package");
     lua_pushstring(L, "?;?.lua;scripts/?.lua");
     lua_setfield(L, -2, "path");
+    // No native code: no library loading and no search path for it.
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadlib");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "cpath");
     lua_getfield(L, -1, "loaders");
     // Only the preload table and our searcher: nothing is read from outside the game's files.
     lua_newtable(L);
@@ -220,24 +351,85 @@ bool LoadScriptFile(lua_State* L, const std::string& file, std::string& error) {
     return true;
 }
 
+void SetDataScriptLimits(long long instructions, size_t bytes) {
+    gDataInstructionBudget = instructions;
+    gDataMemoryCap = bytes;
+}
+
+TScriptCallGuard::TScriptCallGuard(lua_State* L) : mState(L), mLimits(LimitsOf(L)) {
+    if (!mLimits || mLimits->depth++ > 0)
+        return;
+    mLimits->left = mLimits->budget;
+    mLimits->memoryRefused = false;
+}
+
+TScriptCallGuard::~TScriptCallGuard() {
+    if (!mLimits || --mLimits->depth > 0)
+        return;
+    lua_sethook(mState, BudgetHook, LUA_MASKCOUNT, kHookStep);
+    // What a refused call left behind goes now, before anything else allocates.
+    if (mLimits->memoryRefused)
+        lua_gc(mState, LUA_GCCOLLECT, 0);
+}
+
+std::string ScriptErrorText(lua_State* L, int index) {
+    const char* raw = lua_tostring(L, index);
+    std::string text = raw ? raw : "(error object is not a string)";
+    TDataLimits* limits = LimitsOf(L);
+    if (!limits)
+        return text;
+    if (limits->memoryRefused && text == "not enough memory")
+        return limits->name + ": more than " + std::to_string(limits->cap) +
+               " bytes of script memory; the call is stopped";
+    if (text.find(limits->name) == std::string::npos)
+        text += " (in " + limits->name + ")";
+    return text;
+}
+
 TScript::TScript(lua_State* existing) {
     if (existing) {
         mState = existing;
+        Scripts()[mState] = this;
+        return;
+    }
+    OpenState(TScriptKind::kScreen, "");
+}
+
+TScript::TScript(TScriptKind kind, const std::string& name) {
+    OpenState(kind, name);
+}
+
+void TScript::OpenState(TScriptKind kind, const std::string& name) {
+    if (kind == TScriptKind::kData) {
+        mLimits = std::make_unique<TDataLimits>();
+        mLimits->name = name.empty() ? "(data script)" : name;
+        mLimits->cap = gDataMemoryCap;
+        mLimits->budget = gDataInstructionBudget;
+        mState = lua_newstate(LimitedAlloc, mLimits.get());
+        lua_atpanic(mState, Panic);
     } else {
         mState = luaL_newstate();
-        mOwnsState = true;
-        TLuaObjectWrapper::SetMainState(mState);
-        OpenLibraries(mState);
-        lua_register(mState, "_ALERT", Alert);
-        lua_register(mState, "DebugOut", ::DebugOut);
-        if (luaL_dostring(mState, kDumpTableText) != 0) {
-            Log("Lua error: %s", TopText(mState).c_str());
-            lua_pop(mState, 1);
-        }
-        lua_pushlightuserdata(mState, this);
-        lua_setglobal(mState, "_SCRIPT");
     }
+    mOwnsState = true;
+    TLuaObjectWrapper::SetMainState(mState);
+    if (kind == TScriptKind::kData)
+        OpenDataLibraries(mState);
+    else
+        OpenLibraries(mState);
+    lua_register(mState, "_ALERT", Alert);
+    lua_register(mState, "DebugOut", ::DebugOut);
+    if (luaL_dostring(mState, kDumpTableText) != 0) {
+        Log("Lua error: %s", TopText(mState).c_str());
+        lua_pop(mState, 1);
+    }
+    lua_pushlightuserdata(mState, this);
+    lua_setglobal(mState, "_SCRIPT");
     Scripts()[mState] = this;
+}
+
+void TScript::SetDataName(const std::string& name) {
+    if (mLimits)
+        mLimits->name = name;
 }
 
 TScript::~TScript() {
@@ -290,10 +482,11 @@ bool TScript::RunScript(const std::string& file) {
     return true;
 }
 
-bool TScript::DoLuaString(const std::string& text) {
+bool TScript::DoLuaString(const std::string& text, const std::string& chunkName) {
     const int top = lua_gettop(mState);
     const char* when = nullptr;
-    if (luaL_loadbuffer(mState, text.data(), text.size(), text.c_str()) != 0)
+    const std::string& chunk = chunkName.empty() ? text : chunkName;
+    if (luaL_loadbuffer(mState, text.data(), text.size(), chunk.c_str()) != 0)
         when = "parsing";
     else if (RunFunction(0, 1) != 0)
         when = "running";
@@ -316,8 +509,19 @@ int TScript::ProtectedCall(int argumentCount, int resultCount) {
     int base = lua_gettop(mState) - argumentCount;
     lua_pushcfunction(mState, ErrorHandler);
     lua_insert(mState, base);
-    int code = lua_pcall(mState, argumentCount, resultCount, base);
+    int code;
+    {
+        TScriptCallGuard guard(mState);
+        code = lua_pcall(mState, argumentCount, resultCount, base);
+    }
     lua_remove(mState, base);
+    if (code == LUA_ERRMEM) {
+        // The error handler does not see memory errors.
+        const std::string text = ScriptErrorText(mState, -1);
+        lua_pop(mState, 1);
+        lua_pushstring(mState, text.c_str());
+        Log("Lua error: %s", text.c_str());
+    }
     return code;
 }
 
@@ -357,9 +561,13 @@ void TScript::StartCoroutine() {
     Scripts()[co] = this;
     lua_xmove(mState, co, 1); // The body
     EnsureTask();
-    int status = lua_resume(co, 0);
+    int status;
+    {
+        TScriptCallGuard guard(co);
+        status = lua_resume(co, 0);
+    }
     if (status != 0 && status != LUA_YIELD) {
-        Log("lua_resume error: %s", TopText(co).c_str());
+        Log("lua_resume error: %s", ScriptErrorText(co, -1).c_str());
         lua_settop(co, 0);
         return;
     }
@@ -372,9 +580,13 @@ int TScript::Resume(int argumentCount) {
         return LUA_ERRRUN;
     }
     lua_xmove(mState, mCoroutine, argumentCount);
-    int status = lua_resume(mCoroutine, argumentCount);
+    int status;
+    {
+        TScriptCallGuard guard(mCoroutine);
+        status = lua_resume(mCoroutine, argumentCount);
+    }
     if (status != 0 && status != LUA_YIELD) {
-        Log("lua_resume ERROR: %s", TopText(mCoroutine).c_str());
+        Log("lua_resume ERROR: %s", ScriptErrorText(mCoroutine, -1).c_str());
         lua_settop(mCoroutine, 0);
         return status;
     }

@@ -10,13 +10,26 @@
 #include <vector>
 
 struct lua_State;
+struct TDataLimits;
 class TLuaTable;
 class TLuaObjectWrapper;
+
+// What a state may do. A screen script has the whole host: "require" reads Lua files through the engine's search
+// list (no native libraries). A data script (an animation, a particle description) runs under an instruction
+// budget per call and a memory cap, without the package, io and os libraries; its "require" reads Lua files only.
+enum class TScriptKind { kScreen, kData };
+
+// The limits of data scripts: instructions in one call from the engine, and bytes a state may hold.
+constexpr long long kDefaultDataInstructionBudget = 20'000'000;
+constexpr size_t kDefaultDataMemoryCap = 32u << 20;
+void SetDataScriptLimits(long long instructions, size_t bytes);
 
 class TScript : public TAnimTask, public std::enable_shared_from_this<TScript> {
 public:
     // A new state with the libraries and the host's globals, or (for threads) a state that belongs to another.
     explicit TScript(lua_State* existing = nullptr);
+    // A new state of that kind; name is the data file it runs (it names the file in log lines).
+    explicit TScript(TScriptKind kind, const std::string& name = "");
     ~TScript() override;
     TScript(const TScript&) = delete;
     TScript& operator=(const TScript&) = delete;
@@ -31,8 +44,11 @@ public:
     // Runs a script file; a function it returns keeps running as this script's coroutine. False when the file
     // is missing (silently), does not compile (reported) or fails.
     bool RunScript(const std::string& file);
-    // Runs a script text; errors are reported as "Lua Error: ... when parsing/running".
-    bool DoLuaString(const std::string& text);
+    // Runs a script text; errors are reported as "Lua Error: ... when parsing/running". A chunk name ("@file")
+    // names the text's file in its errors instead of the text itself.
+    bool DoLuaString(const std::string& text, const std::string& chunkName = "");
+    // The data file a data state runs (for log lines).
+    void SetDataName(const std::string& name);
     // Calls the function below the n arguments on the state's stack; 0 on success, else the error code.
     int RunFunction(int argumentCount, int resultCount);
     // Resumes the coroutine with n values from the state's stack; 0 or a resume status on success.
@@ -64,11 +80,13 @@ protected:
     lua_State* GetCoroutine() const { return mCoroutine; }
 
 private:
+    void OpenState(TScriptKind kind, const std::string& name);
     int ProtectedCall(int argumentCount, int resultCount);
     void EnsureTask();
 
     lua_State* mState = nullptr;
     bool mOwnsState = false;
+    std::unique_ptr<TDataLimits> mLimits;             // A data state's limits (its allocator's data)
     std::unique_ptr<TLuaObjectWrapper> mThreadRef;    // Keeps this script's thread alive (thread scripts)
     lua_State* mCoroutine = nullptr;                  // The running coroutine body, when there is one
     std::unique_ptr<TLuaObjectWrapper> mCoroutineRef; // Keeps it alive
@@ -87,3 +105,22 @@ std::vector<std::string> ScriptSearchList(lua_State* L, const std::string& name)
 // Loads a script file through the engine's file layer (archives and memory files included) and its chunk
 // cache; pushes the function, or returns the error text (nothing pushed).
 bool LoadScriptFile(lua_State* L, const std::string& file, std::string& error);
+
+// Holds the limits of a data state for one call from the engine (any thread of the state): the instruction budget
+// starts afresh at the outermost call, and the memory cap holds while a call runs. Past either the call fails
+// with an error that names the state's file. Does nothing for screen states.
+class TScriptCallGuard {
+public:
+    explicit TScriptCallGuard(lua_State* L);
+    ~TScriptCallGuard();
+    TScriptCallGuard(const TScriptCallGuard&) = delete;
+    TScriptCallGuard& operator=(const TScriptCallGuard&) = delete;
+
+private:
+    lua_State* mState;
+    TDataLimits* mLimits;
+};
+
+// The error value at the index as a log text. For a data state it names the state's file (Lua's bare "not
+// enough memory" becomes the cap that was reached).
+std::string ScriptErrorText(lua_State* L, int index);

@@ -21,7 +21,8 @@ public:
     ~TSoundData() override;
 
     // Opens the file (a logical name). Without stream the file is read into memory first; with it the decoder
-    // reads the file as it goes. Logs "OGG file not found: %s" or "OGG file could not be opened" and answers false.
+    // reads the file as it goes. Logs "OGG file not found: %s" or "OGG file could not be opened: %s" and answers false;
+    // a file whose end is cut short loads and plays as far as it goes, with one log line naming it.
     bool Load(const std::string& fileName, bool stream);
 
     int Channels() const { return mChannels; }

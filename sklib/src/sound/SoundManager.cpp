@@ -114,8 +114,8 @@ std::shared_ptr<TSound> TSoundManager::GetSound(const std::string& name, bool st
     }
     if (!HasOggExtension(fileName))
         return nullptr;
-    char key[1200];
-    std::snprintf(key, sizeof key, "%s;%d;%d", fileName.c_str(), stream ? 1 : 0, group);
+    // The whole name is the key: two long names that share their start are two sounds.
+    const std::string key = fileName + ";" + (stream ? "1" : "0") + ";" + std::to_string(group);
     TAssetManager& cache = GetAssetManager();
     if (auto sound = AssetCast<TSound>(cache.Find(key)))
         return sound;

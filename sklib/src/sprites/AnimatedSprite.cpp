@@ -96,8 +96,15 @@ TRect TAnimatedSprite::GetRect(const TDrawRecord& parent) const {
     return TSprite::GetRect(parent);
 }
 
+std::string TAnimatedSprite::AnimationName() const {
+    if (!mAnimation || mAnimation->GetFileName().empty())
+        return "(animation script)";
+    return mAnimation->GetFileName();
+}
+
 bool TAnimatedSprite::MakeScriptHost() {
-    mScript = std::make_shared<TScript>();
+    // Animation scripts are data: a budget per call, a memory cap, no package, io or os.
+    mScript = std::make_shared<TScript>(TScriptKind::kData, AnimationName());
     lua_State* L = mScript->GetState();
     std::string_view library = AnimationLibrarySource();
     if (luaL_loadbuffer(L, library.data(), library.size(), "=animation library") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
@@ -114,7 +121,8 @@ void TAnimatedSprite::RunAnimationScript() {
     if (!mAnimation || mScriptRunFor.lock() == mAnimation)
         return;
     mScriptRunFor = mAnimation;
-    mScript->DoLuaString(mAnimation->GetScript());
+    mScript->SetDataName(AnimationName());
+    mScript->DoLuaString(mAnimation->GetScript(), "@" + AnimationName());
 }
 
 void TAnimatedSprite::Play(const std::string& function) {

@@ -63,6 +63,8 @@ private:
     friend class TAnimatedSpriteScript;
     // The script host with the library and the sprite's functions; false when the library cannot run.
     bool MakeScriptHost();
+    // The animation's file, for the script host's log lines.
+    std::string AnimationName() const;
     // Runs the animation's script text once per animation shown.
     void RunAnimationScript();
 

@@ -43,9 +43,9 @@ bool TAnimatedTexture::Load(const std::string& name, const std::string& imageNam
         Log("ERROR: animation %s not found", name.c_str());
         return false;
     }
-    std::string bytes;
-    if (!ReadWholeFile(file, kFileReadBinary, bytes)) {
-        Log("ERROR: animation file %s cannot be read", file.c_str());
+    std::string bytes, fault;
+    if (!ReadWholeFile(file, kFileReadBinary, bytes, kMaxAnimationFileSize, fault)) {
+        Log("ERROR: animation file %s %s", file.c_str(), fault.c_str());
         return false;
     }
     TAnimationRecord record;
@@ -62,7 +62,10 @@ bool TAnimatedTexture::Load(const std::string& name, const std::string& imageNam
         record.imageName = imageName;
     if (!maskName.empty())
         record.maskName = maskName;
-    return LoadRecord(std::move(record), FolderOf(file));
+    if (!LoadRecord(std::move(record), FolderOf(file)))
+        return false;
+    mFileName = file;
+    return true;
 }
 
 bool TAnimatedTexture::LoadRecord(TAnimationRecord record, const std::string& folder) {

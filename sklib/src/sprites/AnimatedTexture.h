@@ -12,6 +12,8 @@
 class TAnimatedTexture : public TTexture {
 public:
     static std::shared_ptr<TAsset> ClassId() { return std::make_shared<TAnimatedTexture>(); }
+    // Larger animation files are refused unread.
+    static constexpr size_t kMaxAnimationFileSize = 16u << 20;
 
     TAnimatedTexture();
 
@@ -40,6 +42,8 @@ public:
     TRect GetFrameRect(int index) const;
     TPoint GetRegistration(int index) const;
     const std::string& GetScript() const { return mRecord.script; }
+    // The animation file it was read from (empty for a record handed over whole).
+    const std::string& GetFileName() const { return mFileName; }
     const TAnimationRecord& GetRecord() const { return mRecord; }
     int WidestFrame() const { return mWidest; }
     int TallestFrame() const { return mTallest; }
@@ -52,6 +56,7 @@ public:
 
 private:
     TAnimationRecord mRecord;
+    std::string mFileName;
     int mCurrentFrame = -1;
     int mWidest = 0;
     int mTallest = 0;

@@ -2,6 +2,7 @@
 #include "sprites/SpriteTask.h"
 
 #include "base/Log.h"
+#include "script/Script.h"
 
 #include <lua.hpp>
 
@@ -42,16 +43,18 @@ bool TSpriteTask::Start(const std::string& function) {
 void TSpriteTask::Step() {
     mUntimedWait = false;
     // The first resume starts the function on the stack; later ones continue it.
-    int status = lua_resume(mThread, lua_status(mThread) == LUA_YIELD ? 0 : lua_gettop(mThread) - 1);
+    int status;
+    {
+        TScriptCallGuard guard(mThread);
+        status = lua_resume(mThread, lua_status(mThread) == LUA_YIELD ? 0 : lua_gettop(mThread) - 1);
+    }
     if (status == LUA_YIELD) {
         // A bare yield comes back on the next pass.
         if (GetDue() == kUnscheduled && !mUntimedWait && !mFinished)
             Schedule(0, false, true, false);
     } else {
-        if (status != 0) {
-            const char* message = lua_tostring(mThread, -1);
-            Log("lua_resume error: %s", message ? message : "(error object is not a string)");
-        }
+        if (status != 0)
+            Log("lua_resume error: %s", ScriptErrorText(mThread, -1).c_str());
         mFinished = true;
     }
     if (mThread)

@@ -7,7 +7,9 @@
 #include "game/puzzle/LevelSettings.h"
 #include "game/puzzle/PuzzleRandom.h"
 
+#include <chrono>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -201,6 +203,8 @@ TEST_F(TLevelTest, EmptyBoardLoadsAndALevelWithoutGoalsIsWonAtTheFirstCheck) {
     Load(0, levels);
     EXPECT_FALSE(game->IsRefused());
     EXPECT_TRUE(Board().Balls().empty());
+    // A designer's mistake does not pass unseen.
+    EXPECT_NE(LogText().find("Level file " + file + " holds no slots"), std::string::npos) << LogText();
     Tick(3);
     EXPECT_TRUE(Rules().IsWon());
     EXPECT_EQ(Rules().GetState(), kStateOver);
@@ -249,6 +253,88 @@ TEST_F(TLevelTest, UnplayableLevelsAreRefusedWithOneLogLine) {
         // The first tick hands back to the map and ends the window's ticks.
         EXPECT_FALSE(game->OnAnimate());
     }
+}
+
+// Hostile level files: each is refused (or, when harmless, loaded) at once with one log line that names it.
+TEST_F(TLevelTest, HostileLevelFilesAreRefusedAtOnceWithOneLineNamingThem) {
+    TLevelFile big;
+    for (uint32_t i = 0; i <= TLevelFile::kMaxSlots; ++i)
+        big.slots.push_back(TPoint{static_cast<int>(i % 40) * 18, static_cast<int>(i / 40) * 18});
+    const std::string tooManySlots = Write("slots.vlv", big.ToBytes());
+    TLevelFile longLink;
+    longLink.slots = {{100, 100}, {160, 100}};
+    longLink.links[3].assign(TLevelFile::kMaxLinkLength + 1, 0);
+    const std::string tooLongLink = Write("link.vlv", longLink.ToBytes());
+    TLevelFile padded;
+    padded.slots = {{100, 100}, {160, 100}, {130, 150}};
+    padded.links[0] = {0, 1, 2, 0};
+    const std::string tooLarge = Write("large.vlv", padded.ToBytes() + std::string(TLevelFile::kMaxFileSize, '\0'));
+    auto level = [](const std::string& file) {
+        return "<filename>" + file + "</filename><balls><a><sprite>1</sprite><count>3</count></a></balls>";
+    };
+    const std::string list =
+        Write("levels.xml", "<vexlis><0>" + level(tooManySlots) + "</0><1>" + level(tooLongLink) + "</1><2>" +
+                                level(tooLarge) + "</2><3>" + level("/dev/zero") + "</3><4>" + level(scratch.string()) +
+                                "</4><5><balls><a><sprite>1</sprite></a></balls></5></vexlis>");
+    struct TCase {
+        int level;
+        std::string named;
+        std::string fault;
+    };
+    const TCase cases[] = {
+        {0, tooManySlots, "1001 slots, more than the limit of 1000"},
+        {1, tooLongLink, "link 3 lists 1002 slots, more than the limit of 1001"},
+        {2, tooLarge, "is larger than"},
+        {3, "/dev/zero", "is not a regular file"},
+        {4, scratch.string(), "is not a regular file"},
+        {5, "Level 5 of ::" + list, "names no level file"},
+    };
+    for (const TCase& c : cases) {
+        std::ofstream(logPath, std::ios::trunc).close();
+        const auto start = std::chrono::steady_clock::now();
+        Load(c.level, list);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.level;
+        EXPECT_TRUE(Board().Balls().empty()) << c.level;
+        const std::string log = LogText();
+        // One line about the level (an empty board that is not refused goes on to miss the fixture's effects).
+        int levelLines = 0;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            levelLines += line.find("Level") != std::string::npos;
+        EXPECT_EQ(levelLines, 1) << log;
+        EXPECT_NE(log.find(c.named), std::string::npos) << log;
+        EXPECT_NE(log.find(c.fault), std::string::npos) << log;
+    }
+}
+
+// The largest board a level file may hold loads in well under a frame.
+TEST_F(TLevelTest, ABoardOfTheLargestSizeLoadsQuickly) {
+    TLevelFile grid;
+    // Ten rings of 100 slots each, every ring crossing the next at shared slots.
+    for (int k = 0; k < TLevelFile::kLinkCount; ++k) {
+        for (int i = 0; i < 100; ++i) {
+            const int x = 10 + (i % 25) * 31;
+            const int y = 10 + k * 55 + (i / 25) * 11;
+            grid.slots.push_back(TPoint{x, y});
+            grid.links[k].push_back(static_cast<uint32_t>(k * 100 + i));
+        }
+        if (k > 0)
+            grid.links[k][50] = static_cast<uint32_t>((k - 1) * 100 + 25);
+        grid.links[k].push_back(grid.links[k][0]);
+    }
+    ASSERT_EQ(grid.slots.size(), TLevelFile::kMaxSlots);
+    std::string fault;
+    ASSERT_TRUE(grid.CheckPlayable(fault)) << fault;
+    const std::string file = Write("grid.vlv", grid.ToBytes());
+    const std::string list =
+        Write("levels.xml",
+              "<vexlis><0><filename>" + file + "</filename><balls><a><sprite>1</sprite></a></balls></0></vexlis>");
+    const auto start = std::chrono::steady_clock::now();
+    Load(0, list);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(game->IsRefused());
+    EXPECT_EQ(Board().Crossings().size(), 9u);
+    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 TEST_F(TLevelTest, AMissingLevelFileLeavesAnEmptyBoardThatStillPlays) {

@@ -1,6 +1,8 @@
 // The bonus store on the headless platform: the grade display when it opens, purchases stored from the
 // script's gMoney, description texts, the throttled chime, and the shipped store script's price checks.
 #include "game/shell/Store.h"
+
+#include "game/GameApp.h"
 #include "sound/Sound.h"
 #include "support/ShellFixture.h"
 
@@ -114,8 +116,8 @@ TEST_F(TStoreTest, BuyBonusStoresTheScriptsMoneyAndTheGrade) {
         {"40", "Bomb", 40, {1, 0, 0, 1, 1}},          // Names are exact: money stored, no grade
         {"30", "colorreleaser", 30, {1, 0, 1, 1, 1}}, // Each name reaches its own grade
         {"20", "delimeter", 20, {1, 1, 1, 1, 1}},
-        {"nil", "bomb", 20, {2, 1, 1, 1, 1}}, // No money in the script: the saved money stays
-        {"1e300", "nothing", 2147483647, {2, 1, 1, 1, 1}},
+        {"nil", "bomb", 20, {2, 1, 1, 1, 1}},                        // No money in the script: the saved money stays
+        {"1e300", "nothing", TGameApp::kMaxAmount, {2, 1, 1, 1, 1}}, // Held to the most money there is
     };
     ASSERT_TRUE(Run(kStoreDialog));
     app->SetMoney(500);

@@ -4,6 +4,7 @@
 
 #include "platform/DisplayDevice.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,9 @@ public:
     bool BeginRenderTarget(TDisplaySurface& surface) override;
     void EndRenderTarget() override;
 
-    // Every call, as text ("SetMode 800 600 0", "Clear ff000000", "FillRect 0 0 10 10 ffffffff", ...).
+    // The calls since ClearCalls, as text ("SetMode 800 600 0", "Clear ff000000", "FillRect 0 0 10 10 ffffffff",
+    // ...), oldest first. Only the latest kKeptCalls to 2 · kKeptCalls are kept, so a long headless run stays flat.
+    static constexpr size_t kKeptCalls = 32768;
     const std::vector<std::string>& Calls() const { return mCalls; }
     void ClearCalls() { mCalls.clear(); }
     int FrameCount() const { return mFrames; }
@@ -71,7 +74,11 @@ public:
     int Generation() const { return mGeneration; }
 
 private:
-    void Record(std::string call) { mCalls.push_back(std::move(call)); }
+    void Record(std::string call) {
+        if (mCalls.size() >= 2 * kKeptCalls)
+            mCalls.erase(mCalls.begin(), mCalls.begin() + static_cast<std::ptrdiff_t>(kKeptCalls));
+        mCalls.push_back(std::move(call));
+    }
 
     TPicture mFrame;
     bool mFullScreen = false;
